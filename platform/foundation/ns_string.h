@@ -1,0 +1,38 @@
+// The platform's text type: UTF-16 code units (ICU UnicodeString). Lengths and
+// positions are counted in UTF-16 units, as the platform's strings count them.
+// NPNSString is the string object carried by Cocoa key events.
+#pragma once
+
+#include <unicode/unistr.h>
+
+#include <cstddef>
+#include <string>
+
+#include "npapi/npapi.h"
+
+struct NPNSString {
+  icu::UnicodeString text;
+};
+
+namespace ns_string {
+
+// A new event string from UTF-8 text (malformed sequences become U+FFFD).
+// The caller owns it and frees it with destroy(). Returns null when out of memory.
+NPNSString* createFromUTF8(const std::string& utf8);
+void destroy(NPNSString* s);
+
+// The text of an event string; an empty text for null.
+icu::UnicodeString textOf(const NPNSString* s);
+
+// UTF-8 form of the text, ending at the first U+0000 (as a C string would).
+std::string utf8UpToFirstZero(const icu::UnicodeString& text);
+
+// Text from `length` bytes in the platform's default 8-bit encoding
+// (Mac OS Roman), as `initWithCString:length:` reads them. Every byte maps to
+// one character; zero bytes are kept as U+0000.
+icu::UnicodeString fromDefaultCString(const char* bytes, std::size_t length);
+
+// Text from `length` bytes of ASCII; bytes above 0x7F become U+FFFD.
+icu::UnicodeString fromASCII(const char* bytes, std::size_t length);
+
+}  // namespace ns_string
