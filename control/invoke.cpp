@@ -1,0 +1,55 @@
+#include "control/invoke.h"
+
+#include "control/edit_np_object.h"
+#include "control/output_methods.h"
+
+namespace veilfield {
+
+namespace {
+
+// Methods by their index in the method table: get_outputN at N - 1, then
+// ClearSeCtrl.
+constexpr OutputMethod kMethods[kMethodCount] = {
+    noResult,     // get_output1
+    noResult,     // get_output2
+    get_output3,  //
+    get_output4,  //
+    get_output5,  //
+    get_output6,  //
+    noResult,     // get_output7
+    get_output8,  //
+    noResult,     // get_output9
+    noResult,     // get_output10
+    noResult,     // get_output11
+    get_output12,  //
+    noResult,     // get_output13
+    noResult,     // get_output14
+    noResult,     // get_output15
+    get_output16,  //
+    noResult,     // get_output17
+    noResult,     // get_output18
+    noResult,     // get_output19
+    noResult,     // get_output20
+    noResult,     // get_output21
+    noResult,     // get_output22
+    ClearSeCtrl,  //
+};
+
+}  // namespace
+
+bool editorNPObjectInvoke(NPObject* obj, NPIdentifier name, const NPVariant* args, uint32_t argCount,
+                          NPVariant* result) {
+  int index = methodIndexOf(name);
+  if (index < 0) return false;
+  editorplugin* self = asEditorPlugin(obj);
+  if (self == nullptr) return true;
+  try {
+    MethodCall call{*self, args, argCount, result};
+    kMethods[index](call);
+  } catch (...) {
+    // A method that fails part-way still answers the call, without a result.
+  }
+  return true;
+}
+
+}  // namespace veilfield

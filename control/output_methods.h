@@ -1,0 +1,33 @@
+// The page's output methods, each behind one signature so that the invoke
+// operation can dispatch by table.
+#pragma once
+
+#include <cstdint>
+
+#include "control/editorplugin.h"
+
+namespace veilfield {
+
+struct MethodCall {
+  editorplugin& obj;
+  const NPVariant* args;
+  uint32_t argCount;
+  NPVariant* result;
+};
+
+using OutputMethod = void (*)(MethodCall& call);
+
+// The plain methods, which need no cipher.
+void get_output3(MethodCall& call);
+void get_output4(MethodCall& call);
+void get_output5(MethodCall& call);
+void get_output6(MethodCall& call);
+void get_output8(MethodCall& call);
+void get_output12(MethodCall& call);
+void get_output16(MethodCall& call);
+void ClearSeCtrl(MethodCall& call);
+
+// A method that has nothing to hand back yet answers with no result.
+void noResult(MethodCall& call);
+
+}  // namespace veilfield

@@ -1,0 +1,59 @@
+#include "control/output_steps.h"
+
+#include <cstring>
+
+#include "control/text_field_access.h"
+#include "foundation/ns_string.h"
+#include "foundation/regex_match.h"
+#include "plugin/host_services.h"
+
+namespace veilfield {
+
+icu::UnicodeString readTypedText(const editorplugin& obj) {
+  if (obj.m_textfield != nullptr) return textFieldString(obj.m_textfield);
+  if (obj.m_record != nullptr) return recordText(obj.m_record);
+  return {};
+}
+
+bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
+  if (!obj.m_checkregex.isSet()) return true;
+  std::string_view bytes = obj.m_checkregex.view();
+  icu::UnicodeString pattern = ns_string::fromDefaultCString(bytes.data(), bytes.size());
+  switch (doesMatchRegStringExp(text, pattern)) {
+    case RegexMatchResult::Match:
+      setInt32(obj.m_mismatch, 0);
+      return true;
+    case RegexMatchResult::NoMatch:
+      setInt32(obj.m_mismatch, 1);
+      return false;
+    case RegexMatchResult::InvalidPattern:
+      return true;
+  }
+  return true;
+}
+
+std::optional<std::string> textForOutput(editorplugin& obj, bool check) {
+  icu::UnicodeString text = readTypedText(obj);
+  if (text.length() == 0) return std::nullopt;
+  if (check && !passesOutputCheck(obj, text)) return std::nullopt;
+  return ns_string::utf8UpToFirstZero(text);
+}
+
+void setStringResult(NPVariant* result, std::string_view text) {
+  if (result == nullptr || text.empty() || text.size() >= UINT32_MAX) return;
+  auto* copy = static_cast<char*>(NPN_MemAlloc(static_cast<uint32_t>(text.size() + 1)));
+  if (copy == nullptr) return;
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
+  result->type = NPVariantType_String;
+  result->value.stringValue.UTF8Characters = copy;
+  result->value.stringValue.UTF8Length = static_cast<uint32_t>(std::strlen(copy));
+}
+
+void setInt32Result(NPVariant* result, int32_t value) {
+  if (result == nullptr) return;
+  result->type = NPVariantType_Int32;
+  result->value.intValue = value;
+}
+
+}  // namespace veilfield

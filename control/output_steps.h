@@ -1,0 +1,36 @@
+// Steps shared by the output methods: reading the typed text, the output-time
+// pattern check, and handing results back to the page.
+#pragma once
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "control/editorplugin.h"
+
+namespace veilfield {
+
+// The typed text of the moment: the hosted field's string, else the record's
+// text, else empty.
+icu::UnicodeString readTypedText(const editorplugin& obj);
+
+// The output-time check against input3. Answers true when the method may go
+// on: input3 unset, the whole text matches (m_mismatch = 0), or the pattern is
+// invalid (m_mismatch untouched). A text that does not match sets m_mismatch
+// to 1 and answers false.
+bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
+
+// The common opening of the text outputs: reads the text, ends when it is
+// empty, runs the output-time check when `check` is true, and gives the
+// text's UTF-8 bytes (up to the first zero byte). nullopt: no result.
+std::optional<std::string> textForOutput(editorplugin& obj, bool check);
+
+// Hands back a string result: a copy in host memory with a terminating zero.
+// An empty text, or no memory, leaves the result slot as it was.
+void setStringResult(NPVariant* result, std::string_view text);
+void setInt32Result(NPVariant* result, int32_t value);
+
+}  // namespace veilfield

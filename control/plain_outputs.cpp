@@ -1,0 +1,37 @@
+#include "control/output_methods.h"
+#include "control/output_steps.h"
+
+namespace veilfield {
+
+void get_output3(MethodCall& call) { setInt32Result(call.result, readTypedText(call.obj).length()); }
+
+void get_output4(MethodCall& call) { setInt32Result(call.result, call.obj.m_passlevel.value.intValue); }
+
+void get_output5(MethodCall& call) {
+  icu::UnicodeString text = readTypedText(call.obj);
+  if (text.length() != 0) passesOutputCheck(call.obj, text);
+  setInt32Result(call.result, call.obj.m_mismatch.value.intValue);
+}
+
+void get_output6(MethodCall&) {}
+
+void get_output8(MethodCall& call) {
+  int32_t length = readTypedText(call.obj).length();
+  int32_t answer = 0;
+  if (length == 0) {
+    answer = 1;
+  } else if (length < call.obj.m_minlength) {
+    answer = 2;
+  }
+  setInt32Result(call.result, answer);
+}
+
+void get_output12(MethodCall& call) { setInt32Result(call.result, call.obj.m_simplepass.value.intValue); }
+
+void get_output16(MethodCall& call) { setInt32Result(call.result, call.obj.m_passlevelex.value.intValue); }
+
+void ClearSeCtrl(MethodCall& call) { call.obj.clear(); }
+
+void noResult(MethodCall&) {}
+
+}  // namespace veilfield

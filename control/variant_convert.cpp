@@ -1,0 +1,52 @@
+#include "control/variant_convert.h"
+
+#include <cmath>
+#include <limits>
+
+namespace veilfield {
+
+std::optional<int32_t> int32Of(const NPVariant* v) {
+  if (v == nullptr || v->type != NPVariantType_Int32) return std::nullopt;
+  return v->value.intValue;
+}
+
+std::optional<double> doubleOf(const NPVariant* v) {
+  if (v == nullptr || v->type != NPVariantType_Double) return std::nullopt;
+  return v->value.doubleValue;
+}
+
+std::optional<std::string_view> bytesOf(const NPVariant* v) {
+  if (v == nullptr || v->type != NPVariantType_String) return std::nullopt;
+  const NPString& s = v->value.stringValue;
+  if (s.UTF8Characters == nullptr) return std::string_view();
+  return std::string_view(s.UTF8Characters, s.UTF8Length);
+}
+
+int32_t decimalPrefix(std::string_view text) {
+  std::size_t i = 0;
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+  while (i < text.size() && isSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int64_t magnitude = 0;
+  constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > kLimit) magnitude = kLimit;  // saturated; keep reading digits
+  }
+  if (negative) return static_cast<int32_t>(-magnitude);  // -2^31 at most
+  return magnitude >= kLimit ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(magnitude);
+}
+
+int32_t positiveOrZero(int32_t value) { return value > 0 ? value : 0; }
+
+int32_t positiveOrZero(double value) {
+  if (std::isnan(value) || !(value > 0)) return 0;
+  if (value >= 2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);  // in (0, 2^31): truncation is defined
+}
+
+}  // namespace veilfield
