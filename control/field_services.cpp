@@ -1,5 +1,11 @@
 #include "control/field_services.h"
 
+#include <string>
+
+#include "control/editorplugin.h"
+#include "control/passlevel.h"
+#include "foundation/ns_string.h"
+#include "foundation/regex_match.h"
 #include "plugin/instance_record.h"
 #include "plugin/invalidatewindow.h"
 
@@ -11,6 +17,28 @@ void clearpo(NPP instance) {
   record->typedText.remove();
   record->caretIndex = 0;
   invalidatewindow(instance);
+}
+
+int ischarallowed(NPP instance, char c) {
+  InstanceRecord* record = recordOf(instance);
+  if (record == nullptr) return 0;
+  editorplugin* obj = asEditorPlugin(record->scriptObject);
+  if (obj == nullptr) return 0;
+  if (!obj->m_allowregex.isSet()) return 1;
+  std::string_view bytes = obj->m_allowregex.view();
+  std::optional<icu::UnicodeString> pattern = ns_string::fromUTF8Strict(bytes.data(), bytes.size());
+  if (!pattern || pattern->isEmpty()) return 0;
+  icu::UnicodeString candidate(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  return doesMatchRegStringExp(candidate, *pattern) == RegexMatchResult::Match ? 1 : 0;
+}
+
+void updatepasslevel(NPObject* npobj, std::string_view text) {
+  editorplugin* obj = asEditorPlugin(npobj);
+  if (obj == nullptr) return;
+  int simple = 1;
+  setInt32(obj->m_passlevel, passlevel(text, &simple));
+  setInt32(obj->m_passlevelex, passlevelex(text));
+  setInt32(obj->m_simplepass, simple);
 }
 
 }  // namespace veilfield

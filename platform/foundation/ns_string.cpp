@@ -1,6 +1,9 @@
 #include "foundation/ns_string.h"
 
+#include <unicode/utf8.h>
+
 #include <new>
+#include <string_view>
 
 namespace ns_string {
 
@@ -47,6 +50,23 @@ icu::UnicodeString fromDefaultCString(const char* bytes, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     auto b = static_cast<unsigned char>(bytes[i]);
     out.append(b < 0x80 ? static_cast<char16_t>(b) : kMacRomanHigh[b - 0x80]);
+  }
+  return out;
+}
+
+std::optional<icu::UnicodeString> fromUTF8Strict(const char* bytes, std::size_t length) {
+  if (bytes == nullptr) return std::nullopt;
+  std::string_view view(bytes, length);
+  view = view.substr(0, view.find('\0'));
+  icu::UnicodeString out;
+  int32_t i = 0;
+  const auto n = static_cast<int32_t>(view.size());
+  const auto* s = reinterpret_cast<const uint8_t*>(view.data());
+  while (i < n) {
+    UChar32 c;
+    U8_NEXT(s, i, n, c);
+    if (c < 0) return std::nullopt;
+    out.append(c);
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "npapi/npapi.h"
@@ -31,6 +32,11 @@ std::string utf8UpToFirstZero(const icu::UnicodeString& text);
 // (Mac OS Roman), as `initWithCString:length:` reads them. Every byte maps to
 // one character; zero bytes are kept as U+0000.
 icu::UnicodeString fromDefaultCString(const char* bytes, std::size_t length);
+
+// Text from UTF-8 bytes read up to the first zero byte (or `length`), as the
+// platform's strict UTF-8 reader does: nullopt when the bytes are not valid
+// UTF-8.
+std::optional<icu::UnicodeString> fromUTF8Strict(const char* bytes, std::size_t length);
 
 // Text from `length` bytes of ASCII; bytes above 0x7F become U+FFFD.
 icu::UnicodeString fromASCII(const char* bytes, std::size_t length);
