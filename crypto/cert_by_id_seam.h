@@ -5,9 +5,10 @@
 
 namespace crypto::cert_by_id_seam {
 
-// Answer `keyText` for id 1 from now on instead of the built-in text.
+// installKeyText makes GetCertByID(1) answer `keyText` from now on instead of
+// the built-in text (a copy is kept).
 void installKeyText(std::string keyText);
-// Back to the built-in text.
+// reset makes GetCertByID(1) answer the built-in text again.
 void reset();
 
 }  // namespace crypto::cert_by_id_seam

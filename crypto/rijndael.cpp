@@ -94,6 +94,35 @@ inline uint32_t invMixColumn(uint32_t u) {
   return static_cast<uint32_t>(Td0[sbox(b0(u))] ^ Td1[sbox(b1(u))] ^ Td2[sbox(b2(u))] ^ Td3[sbox(b3(u))]);
 }
 
+// The whole cipher, written out: nine full rounds always, two more above 10
+// rounds, two more above 12, then the last round. The round keys used follow
+// the rounds actually run, so a 60-word schedule is never overrun.
+template <State (*Round)(const State&, const uint64_t*), State (*LastRound)(const State&, const uint64_t*)>
+inline void runRounds(const uint64_t* k, int nrounds, const uint8_t* in, uint8_t* out) {
+  State s = loadState(in, k);
+  s = Round(s, k + 4);
+  s = Round(s, k + 8);
+  s = Round(s, k + 12);
+  s = Round(s, k + 16);
+  s = Round(s, k + 20);
+  s = Round(s, k + 24);
+  s = Round(s, k + 28);
+  s = Round(s, k + 32);
+  s = Round(s, k + 36);
+  k += 40;
+  if (nrounds > 10) {
+    s = Round(s, k);
+    s = Round(s, k + 4);
+    k += 8;
+    if (nrounds > 12) {
+      s = Round(s, k);
+      s = Round(s, k + 4);
+      k += 8;
+    }
+  }
+  storeState(out, LastRound(s, k));
+}
+
 }  // namespace
 
 int rijndaelSetupEncrypt(RoundKeys rk, std::span<const uint8_t> key, int keybits) {
@@ -131,55 +160,11 @@ int rijndaelSetupDecrypt(RoundKeys rk, std::span<const uint8_t> key, int keybits
 }
 
 void rijndaelEncrypt(ConstRoundKeys rk, int nrounds, std::span<const uint8_t, 16> in, std::span<uint8_t, 16> out) {
-  const uint64_t* k = rk.data();
-  State s = loadState(in.data(), k);
-  s = encryptRound(s, k + 4);
-  s = encryptRound(s, k + 8);
-  s = encryptRound(s, k + 12);
-  s = encryptRound(s, k + 16);
-  s = encryptRound(s, k + 20);
-  s = encryptRound(s, k + 24);
-  s = encryptRound(s, k + 28);
-  s = encryptRound(s, k + 32);
-  s = encryptRound(s, k + 36);
-  k += 40;
-  if (nrounds > 10) {
-    s = encryptRound(s, k);
-    s = encryptRound(s, k + 4);
-    k += 8;
-    if (nrounds > 12) {
-      s = encryptRound(s, k);
-      s = encryptRound(s, k + 4);
-      k += 8;
-    }
-  }
-  storeState(out.data(), encryptLastRound(s, k));
+  runRounds<encryptRound, encryptLastRound>(rk.data(), nrounds, in.data(), out.data());
 }
 
 void rijndaelDecrypt(ConstRoundKeys rk, int nrounds, std::span<const uint8_t, 16> in, std::span<uint8_t, 16> out) {
-  const uint64_t* k = rk.data();
-  State s = loadState(in.data(), k);
-  s = decryptRound(s, k + 4);
-  s = decryptRound(s, k + 8);
-  s = decryptRound(s, k + 12);
-  s = decryptRound(s, k + 16);
-  s = decryptRound(s, k + 20);
-  s = decryptRound(s, k + 24);
-  s = decryptRound(s, k + 28);
-  s = decryptRound(s, k + 32);
-  s = decryptRound(s, k + 36);
-  k += 40;
-  if (nrounds > 10) {
-    s = decryptRound(s, k);
-    s = decryptRound(s, k + 4);
-    k += 8;
-    if (nrounds > 12) {
-      s = decryptRound(s, k);
-      s = decryptRound(s, k + 4);
-      k += 8;
-    }
-  }
-  storeState(out.data(), decryptLastRound(s, k));
+  runRounds<decryptRound, decryptLastRound>(rk.data(), nrounds, in.data(), out.data());
 }
 
 }  // namespace crypto

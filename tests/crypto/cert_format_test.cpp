@@ -11,16 +11,6 @@ std::string withoutLastLineBreak(std::string pem) {
   return pem;
 }
 
-// The base64 body of a PEM certificate on one line.
-std::string bodyOf(const std::string& pem) {
-  std::string body;
-  const std::size_t from = pem.find('\n') + 1;
-  for (char c : pem.substr(from, pem.find("-----END") - from)) {
-    if (c != '\n') body += c;
-  }
-  return body;
-}
-
 TEST(GetCertFormat, Forms) {
   // Certificates made for the test; PEM_write puts a line break after the end marker.
   const std::string pem = reference::certificatePem(reference::rsa1024());
@@ -37,7 +27,7 @@ TEST(GetCertFormat, Forms) {
       {pem, 1, "a line break after the end marker"},
       {withoutLastLineBreak(pem + pem), 1, "two certificates: the first end marker is not at the end"},
       {"-----BEGIN CERTIFICATE-----", 1, "begin marker without end marker"},
-      {bodyOf(pem), 1, "base64 certificate body"},
+      {reference::pemBody(pem), 1, "base64 certificate body"},
       {"ABCD", 2, "four upper-case hex digits"},
       {"aBcD12eF", 2, "mixed-case hex digits"},
       {hexKey, 2, "hex of a DER key"},

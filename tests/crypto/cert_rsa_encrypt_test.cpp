@@ -12,17 +12,6 @@ using reference::hexOf;
 const std::string kBegin = "-----BEGIN CERTIFICATE-----";
 const std::string kEnd = "-----END CERTIFICATE-----";
 
-// The base64 body of a PEM certificate, without its line breaks.
-std::string bodyOf(const std::string& pem) {
-  std::string body;
-  const std::size_t from = pem.find('\n') + 1;
-  const std::size_t to = pem.find(kEnd);
-  for (char c : pem.substr(from, to - from)) {
-    if (c != '\n') body += c;
-  }
-  return body;
-}
-
 std::string lines(const std::string& body, std::size_t width) {
   std::string out;
   for (std::size_t at = 0; at < body.size(); at += width) out += body.substr(at, width) + "\n";
@@ -72,11 +61,11 @@ TEST(CertRsaEncrypt, NoResult) {
       {pem, "", "empty data"},
       {"", "data", "empty certificate text"},
       {"no certificate here", "data", "no PEM certificate"},
-      {bodyOf(pem), "data", "a bare base64 body is not PEM"},
+      {reference::pemBody(pem), "data", "a bare base64 body is not PEM"},
       {reference::certificateDer(reference::rsa1024()), "data", "DER is not PEM"},
       {reference::certificatePem(ec.get()), "data", "an EC certificate has no RSA key"},
       {kBegin + "\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,00112233445566778899AABBCCDDEEFF\n\n" +
-           lines(bodyOf(pem), 64) + kEnd + "\n",
+           lines(reference::pemBody(pem), 64) + kEnd + "\n",
        "data", "a block marked as encrypted is refused, never prompted for"},
   };
   for (const auto& c : kCases) {
@@ -91,7 +80,7 @@ TEST(CertRsaEncrypt, NoResult) {
 // ends in a line break; a last line without one is still refused.
 TEST(CertRsaEncrypt, BodyLayoutsTheLibraryReads) {
   EVP_PKEY* key = reference::rsa1024();
-  const std::string body = bodyOf(reference::certificatePem(key));
+  const std::string body = reference::pemBody(reference::certificatePem(key));
   const struct {
     std::string layout;
     bool read;

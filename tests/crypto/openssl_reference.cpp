@@ -121,6 +121,16 @@ std::string certificateDer(EVP_PKEY* key) {
   return der([&cert](unsigned char** out) { return i2d_X509(cert.get(), out); });
 }
 
+std::string pemBody(std::string_view pem) {
+  const std::size_t from = pem.find('\n') + 1;
+  const std::size_t to = pem.find("-----END");
+  std::string body;
+  for (char c : pem.substr(from, to - from)) {
+    if (c != '\n' && c != '\r') body += c;
+  }
+  return body;
+}
+
 EVP_PKEY* rsa1024() {
   static crypto::EvpPkeyPtr key = rsaKey(1024);
   return key.get();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ std::string subjectPublicKeyInfoDer(EVP_PKEY* key);
 // ending in a line break, a line break after the end marker) and as DER.
 std::string certificatePem(EVP_PKEY* key);
 std::string certificateDer(EVP_PKEY* key);
+// The base64 body of a PEM certificate text, its line breaks removed.
+std::string pemBody(std::string_view pem);
 
 // Key pairs shared by the tests of one process, generated on first use.
 EVP_PKEY* rsa1024();
