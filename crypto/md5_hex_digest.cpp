@@ -1,0 +1,34 @@
+#include "crypto/md5_hex_digest.h"
+
+#include <openssl/evp.h>
+
+#include "foundation/ns_string.h"
+
+namespace crypto {
+
+std::string md5hex(std::string_view bytes) noexcept {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != 16) return {};
+  try {
+    std::string hex;
+    hex.reserve(2 * length);
+    for (unsigned int i = 0; i < length; ++i) {
+      hex += "0123456789ABCDEF"[digest[i] >> 4];
+      hex += "0123456789ABCDEF"[digest[i] & 0x0F];
+    }
+    return hex;
+  } catch (...) {
+    return {};
+  }
+}
+
+icu::UnicodeString md5HexDigest(const icu::UnicodeString& text) noexcept {
+  try {
+    return icu::UnicodeString::fromUTF8(md5hex(ns_string::utf8UpToFirstZero(text)));
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace crypto

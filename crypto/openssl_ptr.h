@@ -1,0 +1,52 @@
+// Owning pointers for OpenSSL objects: std::unique_ptr with one deleter per
+// type, so every object is freed on every path without a hand-written _free.
+// Hand ownership over only where a call takes it on success (ptr.release()).
+#pragma once
+
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/crypto.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+#include <memory>
+
+namespace crypto {
+
+// Calls `Free` on a non-null pointer (std::unique_ptr never passes null).
+template <auto Free>
+struct OpensslDeleter {
+  template <typename T>
+  void operator()(T* p) const noexcept {
+    Free(p);
+  }
+};
+
+// Memory from OPENSSL_malloc (a macro, so it needs a deleter of its own).
+struct OpensslFreeDeleter {
+  void operator()(void* p) const noexcept { OPENSSL_free(p); }
+};
+
+using EvpPkeyPtr = std::unique_ptr<EVP_PKEY, OpensslDeleter<EVP_PKEY_free>>;
+using EvpPkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, OpensslDeleter<EVP_PKEY_CTX_free>>;
+using EvpMdCtxPtr = std::unique_ptr<EVP_MD_CTX, OpensslDeleter<EVP_MD_CTX_free>>;
+using EvpCipherCtxPtr = std::unique_ptr<EVP_CIPHER_CTX, OpensslDeleter<EVP_CIPHER_CTX_free>>;
+using BioPtr = std::unique_ptr<BIO, OpensslDeleter<BIO_free>>;
+using BignumPtr = std::unique_ptr<BIGNUM, OpensslDeleter<BN_free>>;
+using BnCtxPtr = std::unique_ptr<BN_CTX, OpensslDeleter<BN_CTX_free>>;
+using EcPointPtr = std::unique_ptr<EC_POINT, OpensslDeleter<EC_POINT_free>>;
+using EcGroupPtr = std::unique_ptr<EC_GROUP, OpensslDeleter<EC_GROUP_free>>;
+using X509Ptr = std::unique_ptr<X509, OpensslDeleter<X509_free>>;
+using OpensslBytesPtr = std::unique_ptr<unsigned char, OpensslFreeDeleter>;
+
+// RSA and EC_KEY are deprecated in OpenSSL 3.0 but still present; the code
+// that needs them owns them through these.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+using RsaPtr = std::unique_ptr<RSA, OpensslDeleter<RSA_free>>;
+using EcKeyPtr = std::unique_ptr<EC_KEY, OpensslDeleter<EC_KEY_free>>;
+#pragma GCC diagnostic pop
+
+}  // namespace crypto

@@ -1,0 +1,155 @@
+#include "crypto/openssl_reference.h"
+
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+#include <stdexcept>
+
+namespace reference {
+
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("OpenSSL reference step failed: ") + what);
+}
+
+const unsigned char* u8(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+template <typename Encode>
+std::string der(Encode encode) {
+  unsigned char* out = nullptr;
+  const int length = encode(&out);
+  check(length > 0, "DER encoding");
+  crypto::OpensslBytesPtr owned(out);
+  return std::string(reinterpret_cast<const char*>(out), static_cast<std::size_t>(length));
+}
+
+crypto::X509Ptr selfSigned(EVP_PKEY* key) {
+  crypto::X509Ptr cert(X509_new());
+  check(cert != nullptr, "X509_new");
+  check(X509_set_version(cert.get(), 2) == 1, "version");
+  check(ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1) == 1, "serial");
+  check(X509_gmtime_adj(X509_getm_notBefore(cert.get()), 0) != nullptr, "notBefore");
+  check(X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400) != nullptr, "notAfter");
+  X509_NAME* name = X509_get_subject_name(cert.get());
+  check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, u8("veilfield test"), -1, -1, 0) == 1, "name");
+  check(X509_set_issuer_name(cert.get(), name) == 1, "issuer");
+  check(X509_set_pubkey(cert.get(), key) == 1, "pubkey");
+  check(X509_sign(cert.get(), key, EVP_sha256()) > 0, "sign");
+  return cert;
+}
+
+}  // namespace
+
+std::string aes256Ecb(std::string_view data, std::span<const uint8_t, 32> key, bool encrypt) {
+  crypto::EvpCipherCtxPtr ctx(EVP_CIPHER_CTX_new());
+  check(ctx != nullptr, "cipher context");
+  check(EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) == 1,
+        "cipher init");
+  EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+  std::string out(data.size() + 16, '\0');
+  int written = 0;
+  int last = 0;
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  check(EVP_CipherUpdate(ctx.get(), o, &written, u8(data), static_cast<int>(data.size())) == 1, "cipher update");
+  check(EVP_CipherFinal_ex(ctx.get(), o + written, &last) == 1, "cipher final");
+  out.resize(static_cast<std::size_t>(written + last));
+  return out;
+}
+
+std::string zeroFill(std::string_view data, std::size_t block) {
+  std::string out(data);
+  out.resize((data.size() + block - 1) / block * block, '\0');
+  return out;
+}
+
+std::string base64(std::string_view bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), u8(bytes), static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+std::string rsaDecrypt(EVP_PKEY* privateKey, std::string_view cipher, int padding) {
+  crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(privateKey, nullptr));
+  if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) <= 0 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), padding) <= 0) {
+    return {};
+  }
+  std::size_t length = 0;
+  if (EVP_PKEY_decrypt(ctx.get(), nullptr, &length, u8(cipher), cipher.size()) <= 0) return {};
+  std::string out(length, '\0');
+  if (EVP_PKEY_decrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &length, u8(cipher), cipher.size()) <=
+      0) {
+    return {};
+  }
+  out.resize(length);
+  return out;
+}
+
+crypto::EvpPkeyPtr rsaKey(int bits) {
+  crypto::EvpPkeyPtr key(EVP_RSA_gen(static_cast<unsigned>(bits)));
+  check(key != nullptr, "RSA key generation");
+  return key;
+}
+
+crypto::EvpPkeyPtr ecKey() {
+  crypto::EvpPkeyPtr key(EVP_EC_gen("P-256"));
+  check(key != nullptr, "EC key generation");
+  return key;
+}
+
+std::string rsaPublicKeyDer(EVP_PKEY* key) {
+  return der([key](unsigned char** out) { return i2d_PublicKey(key, out); });
+}
+
+std::string subjectPublicKeyInfoDer(EVP_PKEY* key) {
+  return der([key](unsigned char** out) { return i2d_PUBKEY(key, out); });
+}
+
+std::string certificatePem(EVP_PKEY* key) {
+  crypto::X509Ptr cert = selfSigned(key);
+  crypto::BioPtr bio(BIO_new(BIO_s_mem()));
+  check(bio && PEM_write_bio_X509(bio.get(), cert.get()) == 1, "PEM writing");
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<std::size_t>(length));
+}
+
+std::string certificateDer(EVP_PKEY* key) {
+  crypto::X509Ptr cert = selfSigned(key);
+  return der([&cert](unsigned char** out) { return i2d_X509(cert.get(), out); });
+}
+
+std::string pemBody(std::string_view pem) {
+  const std::size_t from = pem.find('\n') + 1;
+  const std::size_t to = pem.find("-----END");
+  std::string body;
+  for (char c : pem.substr(from, to - from)) {
+    if (c != '\n' && c != '\r') body += c;
+  }
+  return body;
+}
+
+EVP_PKEY* rsa1024() {
+  static crypto::EvpPkeyPtr key = rsaKey(1024);
+  return key.get();
+}
+
+EVP_PKEY* rsa2048() {
+  static crypto::EvpPkeyPtr key = rsaKey(2048);
+  return key.get();
+}
+
+std::string bytes(std::initializer_list<uint8_t> list) { return std::string(list.begin(), list.end()); }
+
+std::string hexOf(std::string_view bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += "0123456789abcdef"[b >> 4];
+    out += "0123456789abcdef"[b & 0x0F];
+  }
+  return out;
+}
+
+}  // namespace reference

@@ -1,0 +1,45 @@
+// Independent reference computations for the crypto tests, all done with
+// OpenSSL's own interfaces (never with the code under test), and the keys and
+// certificates the tests generate.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "crypto/openssl_ptr.h"
+
+namespace reference {
+
+// AES-256-ECB through EVP without padding; `data` must be whole blocks.
+std::string aes256Ecb(std::string_view data, std::span<const uint8_t, 32> key, bool encrypt);
+// `data` followed by zero bytes up to a multiple of `block` (none when already a multiple).
+std::string zeroFill(std::string_view data, std::size_t block);
+// Base64 through EVP_EncodeBlock.
+std::string base64(std::string_view bytes);
+// Private-key RSA decryption through EVP with the given padding code; empty on failure.
+std::string rsaDecrypt(EVP_PKEY* privateKey, std::string_view cipher, int padding);
+
+// A new RSA key pair of `bits`, or an EC key pair on P-256.
+crypto::EvpPkeyPtr rsaKey(int bits);
+crypto::EvpPkeyPtr ecKey();
+// DER of the public key as PKCS#1 RSAPublicKey, and as SubjectPublicKeyInfo.
+std::string rsaPublicKeyDer(EVP_PKEY* key);
+std::string subjectPublicKeyInfoDer(EVP_PKEY* key);
+// A self-signed certificate for `key`, as PEM text (64-character lines, each
+// ending in a line break, a line break after the end marker) and as DER.
+std::string certificatePem(EVP_PKEY* key);
+std::string certificateDer(EVP_PKEY* key);
+// The base64 body of a PEM certificate text, its line breaks removed.
+std::string pemBody(std::string_view pem);
+
+// Key pairs shared by the tests of one process, generated on first use.
+EVP_PKEY* rsa1024();
+EVP_PKEY* rsa2048();
+
+std::string bytes(std::initializer_list<uint8_t> list);
+std::string hexOf(std::string_view bytes);
+
+}  // namespace reference
