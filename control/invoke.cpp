@@ -10,8 +10,8 @@ namespace {
 // Methods by their index in the method table: get_outputN at N - 1, then
 // ClearSeCtrl.
 constexpr OutputMethod kMethods[kMethodCount] = {
-    noResult,     // get_output1
-    noResult,     // get_output2
+    get_output1,  //
+    get_output2,  //
     get_output3,  //
     get_output4,  //
     get_output5,  //

@@ -27,6 +27,10 @@ void get_output12(MethodCall& call);
 void get_output16(MethodCall& call);
 void ClearSeCtrl(MethodCall& call);
 
+// The text outputs under the session key, and the digest.
+void get_output1(MethodCall& call);
+void get_output2(MethodCall& call);
+
 // A method that has nothing to hand back yet answers with no result.
 void noResult(MethodCall& call);
 

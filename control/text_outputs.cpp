@@ -1,0 +1,30 @@
+#include <cstdint>
+#include <span>
+
+#include "control/output_methods.h"
+#include "control/output_steps.h"
+#include "crypto/md5_hex_digest.h"
+#include "crypto/session_key.h"
+
+namespace veilfield {
+
+// The typed text wrapped under the session key derived from input1 (no key
+// material derives the key of 32 zero bytes).
+void get_output1(MethodCall& call) {
+  std::optional<std::string> text = textForOutput(call.obj, true);
+  if (!text) return;
+  std::string_view material = call.obj.m_keymaterial.isSet() ? std::string_view(call.obj.m_keymaterial.bytes.get(),
+                                                                                 call.obj.m_keymaterial.length)
+                                                             : std::string_view();
+  auto keymaterial = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(material.data()), material.size());
+  setStringResult(call.result, crypto::wrapWithSessionKey(*text, keymaterial));
+}
+
+// The MD5 digest of the typed text's UTF-8 bytes, in upper-case hex.
+void get_output2(MethodCall& call) {
+  std::optional<std::string> text = textForOutput(call.obj, true);
+  if (!text) return;
+  setStringResult(call.result, crypto::md5hex(*text));
+}
+
+}  // namespace veilfield
