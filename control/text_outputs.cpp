@@ -13,9 +13,7 @@ namespace veilfield {
 void get_output1(MethodCall& call) {
   std::optional<std::string> text = textForOutput(call.obj, true);
   if (!text) return;
-  std::string_view material = call.obj.m_keymaterial.isSet() ? std::string_view(call.obj.m_keymaterial.bytes.get(),
-                                                                                 call.obj.m_keymaterial.length)
-                                                             : std::string_view();
+  std::string_view material = call.obj.m_keymaterial.view();
   auto keymaterial = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(material.data()), material.size());
   setStringResult(call.result, crypto::wrapWithSessionKey(*text, keymaterial));
 }
