@@ -15,6 +15,13 @@ void keepRetained(T*& slot, T* incoming) {
   slot = incoming;
 }
 
+// Records the setter call on `caller`, then stores the value.
+template <class T>
+void recordAndStore(const NSObject* caller, const char* selector, T& slot, T value) {
+  recordOn(caller, selector, describe(value));
+  slot = value;
+}
+
 }  // namespace
 
 NSCell::NSCell(const icu::UnicodeString& text) : value_(text) {}
@@ -47,28 +54,23 @@ void NSCell::setFormatter(NSFormatter* formatter, const NSObject* caller) {
 }
 
 void NSCell::setAlignment(NSTextAlignment alignment, const NSObject* caller) {
-  recordOn(caller, "setAlignment:", describe(alignment));
-  alignment_ = alignment;
+  recordAndStore(caller, "setAlignment:", alignment_, alignment);
 }
 
 void NSCell::setEditable(bool editable, const NSObject* caller) {
-  recordOn(caller, "setEditable:", describe(editable));
-  editable_ = editable;
+  recordAndStore(caller, "setEditable:", editable_, editable);
 }
 
 void NSCell::setSelectable(bool selectable, const NSObject* caller) {
-  recordOn(caller, "setSelectable:", describe(selectable));
-  selectable_ = selectable;
+  recordAndStore(caller, "setSelectable:", selectable_, selectable);
 }
 
 void NSCell::setBordered(bool bordered, const NSObject* caller) {
-  recordOn(caller, "setBordered:", describe(bordered));
-  bordered_ = bordered;
+  recordAndStore(caller, "setBordered:", bordered_, bordered);
 }
 
 void NSCell::setBezeled(bool bezeled, const NSObject* caller) {
-  recordOn(caller, "setBezeled:", describe(bezeled));
-  bezeled_ = bezeled;
+  recordAndStore(caller, "setBezeled:", bezeled_, bezeled);
 }
 
 NSTextFieldCell::~NSTextFieldCell() { keepRetained<NSColor>(backgroundColor_, nullptr); }
@@ -79,6 +81,5 @@ void NSTextFieldCell::setBackgroundColor(NSColor* color, const NSObject* caller)
 }
 
 void NSTextFieldCell::setBezelStyle(NSTextFieldBezelStyle style, const NSObject* caller) {
-  recordOn(caller, "setBezelStyle:", describe(style));
-  bezelStyle_ = style;
+  recordAndStore(caller, "setBezelStyle:", bezelStyle_, style);
 }

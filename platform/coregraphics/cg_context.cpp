@@ -51,22 +51,49 @@ void CGContextRestoreGState(CGContextRef c) {
   cairo_restore(c->cr);
 }
 
-void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty) {
-  if (c == nullptr) return;
-  if (!std::isfinite(tx) || !std::isfinite(ty)) {
+namespace {
+
+bool isFiniteMatrix(const cairo_matrix_t& m) {
+  for (double v : {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+// Follows the current transform by `step`. A result Cairo could not invert
+// would put the whole Cairo context into a lasting error state; instead the
+// graphics state is marked degenerate and draws nothing until restored.
+void concatenate(CGContextRef c, const cairo_matrix_t& step) {
+  if (c->state.degenerate) return;
+  cairo_matrix_t current;
+  cairo_get_matrix(c->cr, &current);
+  cairo_matrix_t next;
+  cairo_matrix_multiply(&next, &step, &current);
+  // Cairo's own test: a finite, non-zero determinant.
+  const double det = next.xx * next.yy - next.xy * next.yx;
+  cairo_matrix_t inverse = next;
+  if (!isFiniteMatrix(step) || !isFiniteMatrix(next) || !std::isfinite(det) || det == 0 ||
+      cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS || !isFiniteMatrix(inverse)) {
     c->state.degenerate = true;
     return;
   }
-  cairo_translate(c->cr, tx, ty);
+  cairo_set_matrix(c->cr, &next);
+}
+
+}  // namespace
+
+void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty) {
+  if (c == nullptr) return;
+  cairo_matrix_t step;
+  cairo_matrix_init_translate(&step, tx, ty);
+  concatenate(c, step);
 }
 
 void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy) {
   if (c == nullptr) return;
-  if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0 || sy == 0) {
-    c->state.degenerate = true;
-    return;
-  }
-  cairo_scale(c->cr, sx, sy);
+  cairo_matrix_t step;
+  cairo_matrix_init_scale(&step, sx, sy);
+  concatenate(c, step);
 }
 
 void CGContextSetRGBFillColor(CGContextRef c, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {

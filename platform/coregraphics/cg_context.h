@@ -79,7 +79,9 @@ void CGContextSetTextPosition(CGContextRef c, CGFloat x, CGFloat y);
 CGPoint CGContextGetTextPosition(CGContextRef c);
 // Draws `length` bytes of `string` in the selected encoding at the text
 // position and advances it. Without a selected font nothing is drawn and the
-// position stays.
+// position stays; with a font that cannot be scaled (size 0, a singular text
+// matrix) nothing is drawn and the position moves by the spacing alone.
+// Characters the font cannot map (the zero byte) are skipped.
 void CGContextShowText(CGContextRef c, const char* string, size_t length);
 // CGContextSetTextPosition(x, y), then CGContextShowText.
 void CGContextShowTextAtPoint(CGContextRef c, CGFloat x, CGFloat y, const char* string, size_t length);

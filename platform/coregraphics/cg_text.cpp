@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,29 @@ CGPoint CGContextGetTextPosition(CGContextRef c) {
 
 namespace {
 
+struct ScaledFontDeleter {
+  void operator()(cairo_scaled_font_t* f) const { cairo_scaled_font_destroy(f); }
+};
+using ScaledFont = std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter>;
+
+// The font `name` scaled by `fontMatrix` for the context's transform and font
+// options; null when Cairo cannot make it.
+ScaledFont scaledFont(cairo_t* cr, const std::string& name, const cairo_matrix_t& fontMatrix) {
+  for (double v : {fontMatrix.xx, fontMatrix.yx, fontMatrix.xy, fontMatrix.yy}) {
+    if (!std::isfinite(v)) return nullptr;
+  }
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_get_font_options(cr, options);
+  cairo_font_face_t* face = cairo_toy_font_face_create(name.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  ScaledFont font(cairo_scaled_font_create(face, &fontMatrix, &ctm, options));
+  cairo_font_face_destroy(face);
+  cairo_font_options_destroy(options);
+  if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return font;
+}
+
 // The glyph for one character of the font, or false when the font maps it to
 // none (the zero character).
 bool glyphForCharacter(cairo_scaled_font_t* font, char16_t ch, unsigned long* index) {
@@ -132,18 +156,19 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
 
   cairo_matrix_t fontMatrix;
   cairo_matrix_init(&fontMatrix, tm.a * s.fontSize, tm.b * s.fontSize, -tm.c * s.fontSize, -tm.d * s.fontSize, 0, 0);
-  const double det = fontMatrix.xx * fontMatrix.yy - fontMatrix.xy * fontMatrix.yx;
-  if (det == 0 || !std::isfinite(det)) {
-    // A font scaled to nothing has no ink and no advance; spacing still counts.
+  // The scaled font is made apart from the Cairo context and handed to it
+  // only when usable: a font Cairo cannot scale (size 0, a singular text
+  // matrix, absurd sizes) would otherwise put the context into a lasting
+  // error state.
+  ScaledFont font = scaledFont(cr, s.fontName, fontMatrix);
+  if (!font) {
+    // No usable font: no ink and no glyph advance; spacing still counts.
     penX += spaceX * static_cast<double>(length);
     penY += spaceY * static_cast<double>(length);
     CGContextSetTextPosition(c, penX, penY);
     return;
   }
-  cairo_select_font_face(cr, s.fontName.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_matrix(cr, &fontMatrix);
-  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return;
+  cairo_set_scaled_font(cr, font.get());
 
   // Glyphs whose ink lies wholly outside the drawable area are not painted:
   // outlining them is the costly part, and a long text in a narrow field
@@ -152,13 +177,13 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
   cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
   const double margin = s.lineWidth + 1;
 
-  std::vector<unsigned long> indices = glyphIndices(font, s.textEncoding, string, length);
+  std::vector<unsigned long> indices = glyphIndices(font.get(), s.textEncoding, string, length);
   std::vector<cairo_glyph_t> glyphs;
   glyphs.reserve(indices.size());
   for (unsigned long index : indices) {
     cairo_glyph_t g{index, penX, penY};
     cairo_text_extents_t e;
-    cairo_scaled_font_glyph_extents(font, &g, 1, &e);
+    cairo_scaled_font_glyph_extents(font.get(), &g, 1, &e);
     const double left = penX + e.x_bearing - margin;
     const double top = penY + e.y_bearing - margin;
     if (left < clipRight && left + e.width + 2 * margin > clipLeft && top < clipBottom &&
@@ -168,7 +193,7 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
     penX += e.x_advance + spaceX;
     penY += e.y_advance + spaceY;
   }
-  paintGlyphs(c, font, glyphs);
+  paintGlyphs(c, font.get(), glyphs);
   CGContextSetTextPosition(c, penX, penY);
 }
 

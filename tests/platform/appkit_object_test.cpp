@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "appkit/appkit_seam.h"
+#include "appkit_test_support.h"
 #include "appkit/ns_color.h"
 #include "appkit/ns_cursor.h"
 #include "appkit/ns_graphics.h"
@@ -26,15 +27,7 @@ class NamedSecureField : public NSSecureTextField {
   const char* className() const override { return "SetTextfield"; }
 };
 
-class AppKitObjects : public ::testing::Test {
- protected:
-  void SetUp() override {
-    appkit_seam::reset();
-    baseline_ = appkit_seam::liveObjectCount();
-  }
-  void TearDown() override { EXPECT_EQ(appkit_seam::liveObjectCount(), baseline_) << "objects leaked"; }
-  std::size_t baseline_ = 0;
-};
+using AppKitObjects = AppKitTest;
 
 TEST_F(AppKitObjects, ClassNamesAreReportedExactly) {
   struct Case {

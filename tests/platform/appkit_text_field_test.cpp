@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "appkit/appkit_seam.h"
+#include "appkit_test_support.h"
 #include "appkit/ns_text_field.h"
 
 using ::testing::ElementsAre;
@@ -58,15 +59,7 @@ class ScriptedFormatter : public NSFormatter {
   static std::string range(NSRange r) { return std::to_string(r.location) + "+" + std::to_string(r.length); }
 };
 
-class AppKitTextField : public ::testing::Test {
- protected:
-  void SetUp() override {
-    appkit_seam::reset();
-    baseline_ = appkit_seam::liveObjectCount();
-  }
-  void TearDown() override { EXPECT_EQ(appkit_seam::liveObjectCount(), baseline_) << "objects leaked"; }
-  std::size_t baseline_ = 0;
-};
+using AppKitTextField = AppKitTest;
 
 TEST_F(AppKitTextField, NewFieldAndNewCellDefaults) {
   Retained<NSTextField> field = Retained<NSTextField>::adopt(new NSSecureTextField(NSMakeRect(8, 8, 848, 480)));

@@ -117,6 +117,12 @@ TEST(CGContext, DegenerateTransformDrawsNothingUntilRestored) {
       {"zero scale", [](CGContextRef c) { CGContextScaleCTM(c, 0, 1); }},
       {"infinite scale", [](CGContextRef c) { CGContextScaleCTM(c, 1, std::numeric_limits<double>::infinity()); }},
       {"NaN translation", [](CGContextRef c) { CGContextTranslateCTM(c, std::nan(""), 0); }},
+      {"overflowing translation",
+       [](CGContextRef c) {
+         CGContextTranslateCTM(c, 1e308, 0);
+         CGContextTranslateCTM(c, 1e308, 0);
+       }},
+      {"vanishing scale", [](CGContextRef c) { CGContextScaleCTM(c, 1e-200, 1e-200); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

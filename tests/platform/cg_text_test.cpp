@@ -228,12 +228,19 @@ TEST(CGText, NothingToDraw) {
   CGContextShowText(g, "*", 0);
   EXPECT_EQ(CGContextGetTextPosition(g).x, 5);
   EXPECT_TRUE(cg_test::inkBox(g).empty());
-  // A font of size 0 has no ink and no advance, but spacing still counts.
-  CGContextSelectFont(g, "Arial", 0, kCGEncodingMacRoman);
+  // A font that cannot be scaled has no ink and no advance, but spacing
+  // still counts; and the context goes on drawing afterwards.
   CGContextSetCharacterSpacing(g, 2);
-  CGContextShowText(g, "**", 2);
-  EXPECT_EQ(CGContextGetTextPosition(g).x, 9);
-  EXPECT_TRUE(cg_test::inkBox(g).empty());
+  for (double size : {0.0, 1e-160, 1e200}) {
+    SCOPED_TRACE(size);
+    CGContextSelectFont(g, "Arial", size, kCGEncodingMacRoman);
+    CGContextShowTextAtPoint(g, 5, 12, "**", 2);
+    EXPECT_EQ(CGContextGetTextPosition(g).x, 9);
+    EXPECT_TRUE(cg_test::inkBox(g).empty());
+  }
+  CGContextSelectFont(g, "Arial", 16, kCGEncodingMacRoman);
+  CGContextShowTextAtPoint(g, 5, 12, "*", 1);
+  EXPECT_FALSE(cg_test::inkBox(g).empty());
 }
 
 TEST(CGText, BytesAreMacRoman) {
