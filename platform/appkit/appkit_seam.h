@@ -1,0 +1,53 @@
+// Test and host view of the AppKit stand-in: the calls made on its objects,
+// in order, the current cursor, the cell flag word and the number of live
+// objects.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class NSCell;
+class NSCursor;
+
+namespace appkit_seam {
+
+// One recorded call. `text` is the selector followed, after one space, by the
+// argument when there is one, e.g. "setBezelStyle: 1", "setBordered: NO",
+// "setBackgroundColor: 0.2 0.4 0.6 1", "setCell: NSTextFieldCell",
+// "drawRect: 0 0 100 20", "becomeFirstResponder YES" (the answer).
+struct Call {
+  const void* receiver;
+  std::string receiverClass;
+  std::string text;
+};
+
+// What is recorded, on the receiver named:
+//   text fields: setCell:, setFormatter:, setStringValue: (the argument is the
+//     length in UTF-16 units, never the text), setAlignment:, setEditable:,
+//     setSelectable:, setBordered:, setBezeled:, setBezelStyle:,
+//     setBackgroundColor:, drawRect:, becomeFirstResponder, resignFirstResponder;
+//   cells: the same setters where they are called on the cell itself;
+//   colours: "set" with the components;
+//   cursors: "set" with the cursor's name;
+//   NSRectFill (receiver null, class ""): "NSRectFill x y w h in r g b a".
+// The log keeps the latest 4096 calls.
+std::vector<Call> calls();
+// The texts of the calls made on `receiver`, in order.
+std::vector<std::string> callsOn(const void* receiver);
+void clearCalls();
+
+// The cursor last set, or null when none has been set since reset().
+const NSCursor* currentCursor();
+
+// The cell's private flag word (bit 0x40: text centred vertically).
+uint32_t cellFlags(const NSCell* cell);
+
+// Objects created and not yet destroyed, process-wide.
+std::size_t liveObjectCount();
+
+// Empties the log, forgets the cursor and makes black the fill colour again.
+void reset();
+
+}  // namespace appkit_seam

@@ -1,0 +1,85 @@
+#include "appkit/ns_text_field_cell.h"
+
+#include "appkit/recorder.h"
+
+using appkit_recorder::describe;
+using appkit_recorder::recordOn;
+
+namespace {
+
+// Keeps `incoming` in `slot`: retains it first, then releases what was there.
+template <class T>
+void keepRetained(T*& slot, T* incoming) {
+  if (incoming != nullptr) incoming->retain();
+  if (slot != nullptr) slot->release();
+  slot = incoming;
+}
+
+// Records the setter call on `caller`, then stores the value.
+template <class T>
+void recordAndStore(const NSObject* caller, const char* selector, T& slot, T value) {
+  recordOn(caller, selector, describe(value));
+  slot = value;
+}
+
+}  // namespace
+
+NSCell::NSCell(const icu::UnicodeString& text) : value_(text) {}
+
+NSCell::~NSCell() { keepRetained<NSFormatter>(formatter_, nullptr); }
+
+icu::UnicodeString NSCell::stringValue() const {
+  if (formatter_ != nullptr) return formatter_->stringForObjectValue(value_).value_or(icu::UnicodeString());
+  return value_.value_or(icu::UnicodeString());
+}
+
+void NSCell::storeString(const icu::UnicodeString& text) {
+  if (formatter_ == nullptr) {
+    value_ = text;
+    return;
+  }
+  ObjectValue converted;
+  // A value the formatter cannot make is kept as the text, so nothing is lost.
+  value_ = formatter_->getObjectValue(&converted, text, nullptr) ? converted : ObjectValue(text);
+}
+
+void NSCell::setStringValue(const icu::UnicodeString& text, const NSObject* caller) {
+  recordOn(caller, "setStringValue:", describe(static_cast<NSUInteger>(text.length())));
+  storeString(text);
+}
+
+void NSCell::setFormatter(NSFormatter* formatter, const NSObject* caller) {
+  recordOn(caller, "setFormatter:", appkit_recorder::describeObject(formatter));
+  keepRetained(formatter_, formatter);
+}
+
+void NSCell::setAlignment(NSTextAlignment alignment, const NSObject* caller) {
+  recordAndStore(caller, "setAlignment:", alignment_, alignment);
+}
+
+void NSCell::setEditable(bool editable, const NSObject* caller) {
+  recordAndStore(caller, "setEditable:", editable_, editable);
+}
+
+void NSCell::setSelectable(bool selectable, const NSObject* caller) {
+  recordAndStore(caller, "setSelectable:", selectable_, selectable);
+}
+
+void NSCell::setBordered(bool bordered, const NSObject* caller) {
+  recordAndStore(caller, "setBordered:", bordered_, bordered);
+}
+
+void NSCell::setBezeled(bool bezeled, const NSObject* caller) {
+  recordAndStore(caller, "setBezeled:", bezeled_, bezeled);
+}
+
+NSTextFieldCell::~NSTextFieldCell() { keepRetained<NSColor>(backgroundColor_, nullptr); }
+
+void NSTextFieldCell::setBackgroundColor(NSColor* color, const NSObject* caller) {
+  recordOn(caller, "setBackgroundColor:", appkit_recorder::describeColor(color));
+  keepRetained(backgroundColor_, color);
+}
+
+void NSTextFieldCell::setBezelStyle(NSTextFieldBezelStyle style, const NSObject* caller) {
+  recordAndStore(caller, "setBezelStyle:", bezelStyle_, style);
+}
