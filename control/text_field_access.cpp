@@ -1,15 +1,23 @@
 #include "control/text_field_access.h"
 
+#include "appkit/ns_text_field.h"
 #include "plugin/instance_record.h"
 
 namespace veilfield {
 
-// The hosted field arrives with the Core Animation mode's field; until an
-// instance builds one, the object never holds a field.
-void retainTextField(NSTextField*) {}
-void releaseTextField(NSTextField*) {}
-icu::UnicodeString textFieldString(NSTextField*) { return {}; }
-void clearTextFieldString(NSTextField*) {}
+void retainTextField(NSTextField* field) {
+  if (field != nullptr) field->retain();
+}
+
+void releaseTextField(NSTextField* field) {
+  if (field != nullptr) field->release();
+}
+
+icu::UnicodeString textFieldString(NSTextField* field) { return field ? field->stringValue() : icu::UnicodeString(); }
+
+void clearTextFieldString(NSTextField* field) {
+  if (field != nullptr) field->setStringValue(icu::UnicodeString());
+}
 
 icu::UnicodeString recordText(const InstanceRecord* record) {
   return record ? record->typedText : icu::UnicodeString();

@@ -1,9 +1,10 @@
 #include "plugin/field_cursor.h"
 
+#include "appkit/ns_cursor.h"
+
 namespace veilfield {
 
-// Cursors arrive with the AppKit stand-ins.
-void setIBeamCursor() {}
-void setArrowCursor() {}
+void setIBeamCursor() { NSCursor::IBeamCursor()->set(); }
+void setArrowCursor() { NSCursor::arrowCursor()->set(); }
 
 }  // namespace veilfield

@@ -1,8 +1,48 @@
 #include "plugin/hosted_field.h"
 
+#include "appkit/ns_text_field.h"
+#include "control/edit_np_object.h"
+#include "control/field_styling.h"
+#include "plugin/views/custom_text_field_formatter.h"
+#include "plugin/views/vertically_centered_cells.h"
+
 namespace veilfield {
 
-// The hosted field is not built yet: its events are not handled.
+namespace {
+
+constexpr NSRect kFieldFrame{{8, 8}, {848, 480}};
+
+template <class Field, class Cell>
+NSTextField* makeField() {
+  auto* field = new Field(kFieldFrame);
+  Retained<Cell> cell = Retained<Cell>::adopt(new Cell(icu::UnicodeString()));
+  cell.get()->setVerticalCentering(true);
+  field->setCell(cell.get());
+  return field;
+}
+
+}  // namespace
+
+void buildHostedField(InstanceRecord& record) {
+  NPObject* obj = record.scriptObject;
+  NSTextField* field = isplaintext(obj) != 0
+                           ? makeField<NSTextField, QZVerticallyCenteredTextFieldCell>()
+                           : makeField<NSSecureTextField, QZVerticallyCenteredSecTextFieldCell>();
+  record.textField = field;  // the record owns the one reference
+  field->setBezeled(true);
+  field->setEditable(true);
+  field->setAlignment(Cursor(obj) == 0 ? NSCenterTextAlignment : NSLeftTextAlignment);
+  Retained<CustomTextFieldFormatter> formatter = Retained<CustomTextFieldFormatter>::adopt(new CustomTextFieldFormatter);
+  formatter.get()->setInstance(obj);
+  field->setFormatter(formatter.get());
+
+  settextfiled(obj, field);
+  settextfiledvacell(obj);
+  settextfiledboard(obj);
+  settextfiledbgc(obj);
+}
+
+// The hosted field does not take events yet.
 int16_t handlelayerevent(NPP, NPCocoaEvent*) { return 0; }
 
 }  // namespace veilfield

@@ -10,6 +10,8 @@
 #include "npapi/npapi.h"
 #include "npapi/npruntime.h"
 
+class NSTextField;
+
 namespace veilfield {
 
 enum InstanceMode : int32_t {
@@ -24,7 +26,7 @@ struct InstanceRecord {
   NPWindow npwindow{};              // last window given to NPP_SetWindow
   void* layer = nullptr;            // root layer (Core Animation mode)
   void* panel = nullptr;            // off-screen panel hosting the field (Core Animation mode)
-  void* textField = nullptr;        // the hosted entry field (Core Animation mode)
+  NSTextField* textField = nullptr;  // the hosted entry field (Core Animation mode); owned
   NPObject* scriptObject = nullptr;  // one reference owned by the record
   InstanceMode mode = ModeCarbon;
   bool hasFocus = false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "appkit/ns_text_field.h"
 #include "control/edit_np_object.h"
 #include "control/embed_params.h"
 #include "coreservices/gestalt.h"
@@ -41,6 +42,10 @@ void releaseInstance(NPP instance, InstanceRecord* record) {
     NPN_UnscheduleTimer(instance, record->blinkTimer);
     record->blinkTimer = 0;
   }
+  if (record->textField != nullptr) {
+    record->textField->release();  // lets go of its cell and formatter
+    record->textField = nullptr;
+  }
   instance->pdata = nullptr;
   delete record;
 }
@@ -75,6 +80,7 @@ NPError newInstance(NPP instance, int16_t argc, char* argn[], char* argv[]) {
         record->scriptObject = createEditNPObject(instance, record->textField, 0);
       }
       parseembedparams(record->scriptObject, argc, argn, argv);
+      buildHostedField(*record);
       break;
     case ModeCoreGraphics:
       record->mode = ModeCoreGraphics;

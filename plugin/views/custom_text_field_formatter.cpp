@@ -1,0 +1,57 @@
+#include "plugin/views/custom_text_field_formatter.h"
+
+#include "control/edit_np_object.h"
+#include "control/passlevel.h"
+#include "foundation/ns_string.h"
+#include "foundation/regex_match.h"
+
+namespace veilfield {
+
+void CustomTextFieldFormatter::setInstance(NPObject* obj) {
+  editorplugin* plugin = asEditorPlugin(obj);
+  if (plugin == nullptr) return;
+  m_editobject = obj;
+  setMaximumLength(plugin->m_maxlength);
+}
+
+std::optional<icu::UnicodeString> CustomTextFieldFormatter::stringForObjectValue(const ObjectValue& value) {
+  return value;
+}
+
+bool CustomTextFieldFormatter::getObjectValue(ObjectValue* value, const icu::UnicodeString& string,
+                                              icu::UnicodeString*) {
+  if (value != nullptr) *value = string;
+  return true;
+}
+
+bool CustomTextFieldFormatter::isPartialStringValid(icu::UnicodeString* partialString, NSRange*,
+                                                    const icu::UnicodeString&, NSRange, icu::UnicodeString*) {
+  if (partialString == nullptr) return false;
+  const icu::UnicodeString& proposed = *partialString;
+  // The limit is compared as an unsigned number, so a negative maximum
+  // admits any length.
+  const auto limit = static_cast<uint64_t>(static_cast<int64_t>(maxLength));
+  if (static_cast<uint64_t>(proposed.length()) > limit) return false;
+
+  editorplugin* plugin = asEditorPlugin(m_editobject);
+  if (plugin == nullptr) return true;
+  if (plugin->m_allowregex.isSet()) {
+    std::string_view bytes = plugin->m_allowregex.view();
+    icu::UnicodeString pattern = ns_string::fromDefaultCString(bytes.data(), bytes.size());
+    // An invalid pattern lets the edit through.
+    if (doesMatchRegStringExp(proposed, pattern) == RegexMatchResult::NoMatch) return false;
+  }
+  std::string text = ns_string::utf8UpToFirstZero(proposed);
+  int simple = 1;
+  setInt32(plugin->m_passlevel, passlevel(text, &simple));
+  setInt32(plugin->m_passlevelex, passlevelex(text));
+  setInt32(plugin->m_simplepass, simple);
+  return true;
+}
+
+std::optional<icu::UnicodeString> CustomTextFieldFormatter::attributedStringForObjectValue(const ObjectValue&,
+                                                                                           const NSDictionary*) {
+  return std::nullopt;
+}
+
+}  // namespace veilfield
