@@ -26,6 +26,15 @@ struct BrowserFunctions {
     return b;
   }
 
+  // An instance this host made that is already destroyed: the plug-in asked
+  // something about it after NPP_Destroy.
+  static bool destroyed(Browser& b, NPP npp, const char* name) {
+    Instance* instance = b.instanceFor(npp);
+    if (instance == nullptr || instance->alive()) return false;
+    b.problems_.add(std::string(name) + " for an instance that is not alive");
+    return true;
+  }
+
   static void* allocate(Browser& b, uint32_t size) {
     return b.config_.memAllocFails ? nullptr : b.memory_.allocate(size);
   }
@@ -64,6 +73,7 @@ struct BrowserFunctions {
       case NPNVsupportsCarbonBool: return answerCapability(b.config_.carbon, value);
       case NPNVsupportsCocoaBool: return answerCapability(b.config_.cocoa, value);
       case NPNVWindowNPObject: {
+        if (destroyed(b, npp, "NPN_GetValue of the window object")) return NPERR_INVALID_INSTANCE_ERROR;
         if (b.config_.windowObject == Answer::Error) return NPERR_GENERIC_ERROR;
         NPObject* window = nullptr;
         if (b.config_.windowObject == Answer::Yes) {
@@ -215,6 +225,7 @@ struct BrowserFunctions {
       b.problems_.add("NPN_ScheduleTimer without an instance or a callback");
       return 0;
     }
+    if (destroyed(b, npp, "NPN_ScheduleTimer")) return 0;
     return b.timers_.schedule(npp, interval, repeat != 0, timerFunc);
   }
 
