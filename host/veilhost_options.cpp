@@ -95,6 +95,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     *error = std::move(why);
     return std::nullopt;
   };
+  auto addNamed = [&](Action::Kind kind, const std::string& name) {
+    Action a(kind);
+    a.name = name;
+    o.actions.push_back(a);
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& opt = args[i];
     if (opt == "--help" || opt == "-h") {
@@ -163,9 +168,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.actions.push_back(a);
     } else if (opt == "--get") {
       if (v.empty()) return fail("--get needs a property name");
-      Action a(Action::Kind::Get);
-      a.name = v;
-      o.actions.push_back(a);
+      addNamed(Action::Kind::Get, v);
     } else if (opt == "--call") {
       Action a(Action::Kind::Call);
       std::size_t colon = v.find(':');
@@ -178,14 +181,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
       o.actions.push_back(a);
     } else if (opt == "--type") {
-      Action a(Action::Kind::Type);
-      a.name = v;
-      o.actions.push_back(a);
+      addNamed(Action::Kind::Type, v);
     } else if (opt == "--key") {
       if (!namedKey(v)) return fail("--key: unknown key '" + v + "' (known: " + knownKeys() + ")");
-      Action a(Action::Kind::Key);
-      a.name = v;
-      o.actions.push_back(a);
+      addNamed(Action::Kind::Key, v);
     } else if (opt == "--click") {
       Action a(Action::Kind::Click);
       std::size_t comma = v.find(',');
