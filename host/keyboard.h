@@ -45,7 +45,7 @@ const std::vector<std::string_view>& keyNames();
 Key keyForCharacter(std::string_view character);
 
 // Splits UTF-8 text into characters; each byte that does not start a valid
-// sequence becomes a piece of its own.
+// sequence becomes an entry of its own.
 std::vector<std::string> splitCharacters(std::string_view utf8);
 
 }  // namespace veilhost
