@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Drives the plug-in through veilhost on a small page: a password field with a
+# maximum length of 16 and a minimum of 6, page callbacks for Tab and focus,
+# some typing and editing, and the plain outputs read back.
+#   scripts/demo.sh BUILD_DIR
+set -euo pipefail
+
+build=${1:?usage: scripts/demo.sh BUILD_DIR}
+veilhost="$build/bin/veilhost"
+if [ ! -x "$veilhost" ]; then
+  echo "demo: $veilhost is not built" >&2
+  exit 1
+fi
+
+args=(
+  --os-version 10.15.7
+  --param input4=16
+  --param input7=6
+  --param 'tabcallback=document.getElementById("next").focus()'
+  --param 'havefocuscallback=showHint(true)'
+  --param 'losefocuscallback=showHint(false)'
+  --window 300x30
+  --get input4
+  --get input7
+  --call get_output3
+  --call get_output8
+  --focus
+  --type 'Secret1!'
+  --key left
+  --key backspace
+  --advance 1200
+  --key tab
+  --blur
+  --call get_output3
+  --call get_output4
+  --call get_output12
+  --call get_output16
+  --call get_output8
+  --call get_output6
+  --call ClearSeCtrl
+  --call get_output3
+)
+
+echo "demo: veilhost ${args[*]}" >&2
+"$veilhost" "${args[@]}"
