@@ -4,6 +4,9 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace reference {
@@ -150,6 +153,42 @@ std::string hexOf(std::string_view bytes) {
     out += "0123456789abcdef"[b & 0x0F];
   }
   return out;
+}
+
+std::string unbase64(std::string_view text) {
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (n < 0) return {};
+  out.resize(static_cast<std::size_t>(n));
+  std::size_t pads = 0;
+  for (std::size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) ++pads;
+  out.resize(out.size() - std::min(pads, out.size()));
+  return out;
+}
+
+std::array<uint8_t, 32> asKey(std::string_view text) {
+  std::array<uint8_t, 32> key{};
+  std::memcpy(key.data(), text.data(), std::min<std::size_t>(32, text.size()));
+  return key;
+}
+
+std::array<uint8_t, 32> builtInKey() { return asKey("3e91b0c57d28f4a6e0d9c31b85f27a4c"); }
+
+std::string referenceSessionKey(std::string_view material) {
+  const std::string decrypted = aes256Ecb(zeroFill(material, 16), builtInKey(), false);
+  std::string kp(32, '\0');
+  std::memcpy(kp.data(), decrypted.data(), std::min<std::size_t>(32, decrypted.size()));
+  return kp;
+}
+
+std::string referenceWrappingKey(std::string_view material) {
+  return base64(referenceSessionKey(material)).substr(0, 32);
+}
+
+std::string referenceWrap(std::string_view data, std::string_view material) {
+  std::string padded = std::string(data) + std::string(16 - data.size() % 16, '\0');
+  return base64(aes256Ecb(padded, asKey(referenceWrappingKey(material)), true));
 }
 
 }  // namespace reference

@@ -3,6 +3,7 @@
 // certificates the tests generate.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -38,6 +39,25 @@ std::string pemBody(std::string_view pem);
 // Key pairs shared by the tests of one process, generated on first use.
 EVP_PKEY* rsa1024();
 EVP_PKEY* rsa2048();
+
+// Base64 decoding through EVP_DecodeBlock, the padding's zero bytes removed.
+std::string unbase64(std::string_view text);
+
+// A 32-byte AES-256 key from the first 32 bytes of `text` (zeros after a shorter text).
+std::array<uint8_t, 32> asKey(std::string_view text);
+// The built-in derivation key: its 32 ASCII characters as they stand.
+std::array<uint8_t, 32> builtInKey();
+
+// The session key by its definition: zeroed, then the first
+// min(32, 16 * ceil(n / 16)) bytes of the AES-256-ECB decryption of the
+// zero-completed key material under the built-in derivation key.
+std::string referenceSessionKey(std::string_view material);
+// The AES-256 key of the wrapping: the first 32 characters of the base64 text
+// of the session key.
+std::string referenceWrappingKey(std::string_view material);
+// The wrapping by its definition: 16 - (n mod 16) zero bytes appended,
+// AES-256-ECB under the wrapping key, base64.
+std::string referenceWrap(std::string_view data, std::string_view material);
 
 std::string bytes(std::initializer_list<uint8_t> list);
 std::string hexOf(std::string_view bytes);

@@ -12,35 +12,10 @@ namespace {
 
 using reference::hexOf;
 
-// The derivation key: the 32 ASCII characters as they stand.
-std::array<uint8_t, 32> builtInKey() {
-  std::array<uint8_t, 32> key{};
-  std::memcpy(key.data(), "3e91b0c57d28f4a6e0d9c31b85f27a4c", 32);
-  return key;
-}
-
-std::array<uint8_t, 32> asKey(std::string_view text) {
-  std::array<uint8_t, 32> key{};
-  std::memcpy(key.data(), text.data(), 32);
-  return key;
-}
-
-// kp by its definition: zeroed, then the first min(32, 16 * ceil(n / 16))
-// bytes of the AES-256-ECB decryption of the zero-completed key material.
-std::string referenceSessionKey(std::string_view material) {
-  const std::string decrypted = reference::aes256Ecb(reference::zeroFill(material, 16), builtInKey(), false);
-  std::string kp(32, '\0');
-  std::memcpy(kp.data(), decrypted.data(), std::min<std::size_t>(32, decrypted.size()));
-  return kp;
-}
-
-// The wrapping by its definition: the first 32 characters of the base64 text of
-// kp are the AES-256 key; 16 - (n mod 16) zero bytes appended; base64 of the result.
-std::string referenceWrap(std::string_view data, std::string_view material) {
-  const std::string keyText = reference::base64(referenceSessionKey(material)).substr(0, 32);
-  std::string padded = std::string(data) + std::string(16 - data.size() % 16, '\0');
-  return reference::base64(reference::aes256Ecb(padded, asKey(keyText), true));
-}
+using reference::asKey;
+using reference::builtInKey;
+using reference::referenceSessionKey;
+using reference::referenceWrap;
 
 std::span<const uint8_t> span(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
