@@ -1,0 +1,104 @@
+// The typed text under the session key, and its digest, checked against
+// independent computations.
+#include <gtest/gtest.h>
+
+#include "crypto/openssl_reference.h"
+#include "support/plugin_harness.h"
+
+namespace {
+
+using testing_support::PluginHarness;
+using veilhost::Value;
+
+using TextOutputs = PluginHarness;
+
+// Unwraps a get_output1 result with OpenSSL: base64, AES-256-ECB under the
+// wrapping key of the key material, then the appended zero bytes removed.
+std::string unwrap(const std::string& wrapped, std::string_view material) {
+  std::string cipher = reference::unbase64(wrapped);
+  std::string plain = reference::aes256Ecb(cipher, reference::asKey(reference::referenceWrappingKey(material)), false);
+  while (!plain.empty() && plain.back() == '\0') plain.pop_back();
+  return plain;
+}
+
+TEST_F(TextOutputs, WrappedTextDecryptsIndependently) {
+  const std::string material = "0123456789abcdef0123456789ABCDEF";
+  veilhost::Instance& instance = newInstance({{"input1", material}});
+  veilhost::ScriptObject& obj = page(instance);
+  struct Case {
+    const char* typed;
+    std::size_t characters;
+  } cases[] = {{"abcde", 24}, {"abcdefghijklmnop", 44}, {"Secret-1", 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    obj.invoke("ClearSeCtrl");
+    instance.typeText(c.typed);
+    auto r = obj.invoke("get_output1");
+    ASSERT_TRUE(r.hasResult);
+    const std::string& wrapped = r.result.stringValue();
+    EXPECT_EQ(wrapped.size(), c.characters);
+    EXPECT_EQ(wrapped, reference::referenceWrap(c.typed, material));
+    EXPECT_EQ(unwrap(wrapped, material), c.typed);
+    EXPECT_EQ(obj.invoke("get_output1").result.stringValue(), wrapped) << "no random element";
+  }
+}
+
+TEST_F(TextOutputs, KeyMaterialChangesTheWrapping) {
+  veilhost::Instance& instance = newInstance();
+  veilhost::ScriptObject& obj = page(instance);
+  instance.typeText("abc");
+  const std::string none = obj.invoke("get_output1").result.stringValue();
+  EXPECT_EQ(none, reference::referenceWrap("abc", ""));  // the wrapping key is then 32 letters A
+  EXPECT_EQ(reference::referenceWrappingKey(""), std::string(32, 'A'));
+  obj.setProperty("input1", Value::string("some key material"));
+  const std::string keyed = obj.invoke("get_output1").result.stringValue();
+  EXPECT_NE(keyed, none);
+  EXPECT_EQ(unwrap(keyed, "some key material"), "abc");
+}
+
+TEST_F(TextOutputs, NonAsciiTextIsWrappedAndDigestedAsUtf8) {
+  veilhost::Instance& instance = newInstance();
+  veilhost::ScriptObject& obj = page(instance);
+  const std::string utf8 = "caf\xC3\xA9";
+  record(instance)->typedText = icu::UnicodeString::fromUTF8(utf8);
+  EXPECT_EQ(unwrap(obj.invoke("get_output1").result.stringValue(), ""), utf8);
+  // md5 of the five bytes, as computed by md5sum.
+  EXPECT_EQ(obj.invoke("get_output2").result.stringValue(), "07117FE4A1EBD544965DC19573183DA2");
+}
+
+TEST_F(TextOutputs, DigestIsUpperCaseHexOfTheBytes) {
+  veilhost::Instance& instance = newInstance();
+  veilhost::ScriptObject& obj = page(instance);
+  instance.typeText("abc");
+  EXPECT_EQ(obj.invoke("get_output2").result.stringValue(), "900150983CD24FB0D6963F7D28E17F72");  // RFC 1321
+  // The same text in a clear field digests the same.
+  obj.setProperty("input0", Value::int32(1));
+  EXPECT_EQ(obj.invoke("get_output2").result.stringValue(), "900150983CD24FB0D6963F7D28E17F72");
+}
+
+TEST_F(TextOutputs, EmptyTextOrFailedCheckGiveNoResult) {
+  veilhost::Instance& instance = newInstance({{"input3", "[0-9]+"}});
+  veilhost::ScriptObject& obj = page(instance);
+  for (const char* method : {"get_output1", "get_output2"}) {
+    auto r = obj.invoke(method);
+    EXPECT_TRUE(r.answered);
+    EXPECT_FALSE(r.hasResult);
+  }
+  EXPECT_EQ(object(instance)->m_mismatch.value.intValue, 0) << "an empty text is not checked";
+  instance.typeText("12a");
+  EXPECT_FALSE(obj.invoke("get_output2").hasResult);
+  EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(1));
+}
+
+TEST_F(TextOutputs, HostOutOfMemoryGivesNoResult) {
+  veilhost::Instance& instance = newInstance();
+  veilhost::ScriptObject& obj = page(instance);
+  instance.typeText("abc");
+  veilhost::Browser::get().config().memAllocFails = true;
+  auto r = obj.invoke("get_output1");
+  EXPECT_TRUE(r.answered);
+  EXPECT_FALSE(r.hasResult);
+  veilhost::Browser::get().config().memAllocFails = false;
+}
+
+}  // namespace
