@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/read_back.h"
 #include "support/plugin_harness.h"
 
 namespace {
@@ -128,17 +129,7 @@ TEST_F(EmbedParams, EachParameterIsAppliedByItsRule) {
     veilhost::Instance& instance = newInstanceWith(c.params);
     ASSERT_TRUE(instance.alive());
     veilhost::ScriptObject& obj = page(instance);
-    for (const Expect& e : c.expect) {
-      SCOPED_TRACE(e.property);
-      veilhost::CallResult read = obj.getProperty(e.property);
-      EXPECT_TRUE(read.answered);
-      if (e.value) {
-        EXPECT_TRUE(read.hasResult);
-        EXPECT_EQ(read.result, *e.value);
-      } else {
-        EXPECT_FALSE(read.hasResult) << veilhost::describe(read.result);
-      }
-    }
+    for (const Expect& e : c.expect) config_testing::expectReadBack(obj, e.property, e.value);
   }
 }
 

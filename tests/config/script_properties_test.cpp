@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/read_back.h"
 #include "support/plugin_harness.h"
 
 namespace {
@@ -154,14 +155,7 @@ TEST_F(ScriptProperties, EachPropertyTakesStoresAndReadsBackByItsRule) {
     ASSERT_TRUE(instance.alive());
     veilhost::ScriptObject& obj = page(instance);
     for (const Set& s : c.sets) EXPECT_TRUE(obj.setProperty(s.name, s.value)) << s.name;
-    veilhost::CallResult read = obj.getProperty(c.get);
-    EXPECT_TRUE(read.answered);
-    if (c.expected) {
-      EXPECT_TRUE(read.hasResult);
-      EXPECT_EQ(read.result, *c.expected);
-    } else {
-      EXPECT_FALSE(read.hasResult) << veilhost::describe(read.result);
-    }
+    config_testing::expectReadBack(obj, c.get, c.expected);
   }
 }
 
