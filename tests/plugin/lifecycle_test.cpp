@@ -72,6 +72,8 @@ const ModeCase kModeCases[] = {
      std::nullopt, std::nullopt, false},
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class ModeTable : public PluginHarness, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeTable, ModesAndAnswers) {
