@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include "crypto/hex_codec.h"
 #include "foundation/ns_string.h"
 
 namespace crypto {
@@ -11,13 +12,7 @@ std::string md5hex(std::string_view bytes) noexcept {
   unsigned int length = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1 || length != 16) return {};
   try {
-    std::string hex;
-    hex.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) {
-      hex += "0123456789ABCDEF"[digest[i] >> 4];
-      hex += "0123456789ABCDEF"[digest[i] & 0x0F];
-    }
-    return hex;
+    return string2hex(std::string_view(reinterpret_cast<const char*>(digest), length));
   } catch (...) {
     return {};
   }

@@ -1,5 +1,6 @@
 #include "crypto/openssl_reference.h"
 
+#include <openssl/core_names.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -28,6 +29,23 @@ std::string der(Encode encode) {
   return std::string(reinterpret_cast<const char*>(out), static_cast<std::size_t>(length));
 }
 
+// `data` (whole blocks) through an EVP cipher in ECB mode without padding.
+std::string ecbWithoutPadding(const EVP_CIPHER* cipher, std::string_view data, const unsigned char* key,
+                              bool encrypt) {
+  crypto::EvpCipherCtxPtr ctx(EVP_CIPHER_CTX_new());
+  check(ctx != nullptr, "cipher context");
+  check(EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key, nullptr, encrypt ? 1 : 0) == 1, "cipher init");
+  EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+  std::string out(data.size() + static_cast<std::size_t>(EVP_CIPHER_get_block_size(cipher)), '\0');
+  int written = 0;
+  int last = 0;
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  check(EVP_CipherUpdate(ctx.get(), o, &written, u8(data), static_cast<int>(data.size())) == 1, "cipher update");
+  check(EVP_CipherFinal_ex(ctx.get(), o + written, &last) == 1, "cipher final");
+  out.resize(static_cast<std::size_t>(written + last));
+  return out;
+}
+
 crypto::X509Ptr selfSigned(EVP_PKEY* key) {
   crypto::X509Ptr cert(X509_new());
   check(cert != nullptr, "X509_new");
@@ -46,19 +64,7 @@ crypto::X509Ptr selfSigned(EVP_PKEY* key) {
 }  // namespace
 
 std::string aes256Ecb(std::string_view data, std::span<const uint8_t, 32> key, bool encrypt) {
-  crypto::EvpCipherCtxPtr ctx(EVP_CIPHER_CTX_new());
-  check(ctx != nullptr, "cipher context");
-  check(EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr, encrypt ? 1 : 0) == 1,
-        "cipher init");
-  EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-  std::string out(data.size() + 16, '\0');
-  int written = 0;
-  int last = 0;
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
-  check(EVP_CipherUpdate(ctx.get(), o, &written, u8(data), static_cast<int>(data.size())) == 1, "cipher update");
-  check(EVP_CipherFinal_ex(ctx.get(), o + written, &last) == 1, "cipher final");
-  out.resize(static_cast<std::size_t>(written + last));
-  return out;
+  return ecbWithoutPadding(EVP_aes_256_ecb(), data, key.data(), encrypt);
 }
 
 std::string zeroFill(std::string_view data, std::size_t block) {
@@ -142,6 +148,57 @@ EVP_PKEY* rsa1024() {
 EVP_PKEY* rsa2048() {
   static crypto::EvpPkeyPtr key = rsaKey(2048);
   return key.get();
+}
+
+std::string rsaPrivateKeyDer(EVP_PKEY* key) {
+  // i2d_PrivateKey writes an RSA key in its type-specific form, PKCS#1.
+  return der([key](unsigned char** out) { return i2d_PrivateKey(key, out); });
+}
+
+std::string rsaModulusHex(EVP_PKEY* key) {
+  BIGNUM* raw = nullptr;
+  check(EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_N, &raw) == 1, "modulus");
+  crypto::BignumPtr n(raw);
+  char* hex = BN_bn2hex(n.get());
+  check(hex != nullptr, "modulus hex");
+  crypto::OpensslBytesPtr owned(reinterpret_cast<unsigned char*>(hex));
+  return hex;
+}
+
+unsigned long rsaPublicExponent(EVP_PKEY* key) {
+  BIGNUM* raw = nullptr;
+  check(EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_E, &raw) == 1, "exponent");
+  crypto::BignumPtr e(raw);
+  return BN_get_word(e.get());
+}
+
+EVP_PKEY* rsa512() {
+  static crypto::EvpPkeyPtr key = rsaKey(512);
+  return key.get();
+}
+
+std::string upperHex(std::string_view bytes) {
+  std::string out(2 * bytes.size() + 1, '\0');
+  std::size_t length = 0;
+  check(OPENSSL_buf2hexstr_ex(out.data(), out.size(), &length, u8(bytes), bytes.size(), '\0') == 1, "to hex");
+  out.resize(length - 1);  // the count includes the terminating zero
+  return out;
+}
+
+std::string unhex(std::string_view text) {
+  const std::string zeroTerminated(text);
+  std::string out(text.size() / 2, '\0');
+  std::size_t length = 0;
+  check(OPENSSL_hexstr2buf_ex(reinterpret_cast<unsigned char*>(out.data()), out.size(), &length,
+                              zeroTerminated.c_str(), '\0') == 1,
+        "from hex");
+  out.resize(length);
+  return out;
+}
+
+std::string desEdeEcb(std::string_view data, std::string_view key, bool encrypt) {
+  check(key.size() == 16, "two-key 3DES key size");
+  return ecbWithoutPadding(EVP_des_ede_ecb(), data, u8(key), encrypt);
 }
 
 std::string bytes(std::initializer_list<uint8_t> list) { return std::string(list.begin(), list.end()); }

@@ -59,6 +59,23 @@ std::string referenceWrappingKey(std::string_view material);
 // AES-256-ECB under the wrapping key, base64.
 std::string referenceWrap(std::string_view data, std::string_view material);
 
+// DER of the private key as PKCS#1 RSAPrivateKey.
+std::string rsaPrivateKeyDer(EVP_PKEY* key);
+// The modulus as upper-case hex (BN_bn2hex), and the public exponent.
+std::string rsaModulusHex(EVP_PKEY* key);
+unsigned long rsaPublicExponent(EVP_PKEY* key);
+// A 512-bit key pair shared by the tests of one process (k = 64).
+EVP_PKEY* rsa512();
+
+// Upper-case hex through OPENSSL_buf2hexstr_ex, and its decoding through
+// OPENSSL_hexstr2buf_ex (either case; throws on text that is not hex).
+std::string upperHex(std::string_view bytes);
+std::string unhex(std::string_view text);
+
+// Two-key triple DES (EVP des-ede-ecb) without padding; `data` must be whole
+// 8-byte blocks, `key` is K1 followed by K2.
+std::string desEdeEcb(std::string_view data, std::string_view key, bool encrypt);
+
 std::string bytes(std::initializer_list<uint8_t> list);
 std::string hexOf(std::string_view bytes);
 

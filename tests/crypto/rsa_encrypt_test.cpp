@@ -83,3 +83,56 @@ TEST(RsaEncrypt, LargerKeyStillLimitedTo128Bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+crypto::EvpPkeyPtr publicKeyOf(EVP_PKEY* key) {
+  const std::string der = reference::rsaPublicKeyDer(key);
+  const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+  return crypto::EvpPkeyPtr(d2i_PublicKey(EVP_PKEY_RSA, nullptr, &p, static_cast<long>(der.size())));
+}
+
+// The container form has no 128-byte cap and takes empty data.
+TEST(RsaEncryptOnContainer, LengthsUnderPkcs1) {
+  const struct {
+    EVP_PKEY* key;
+    std::size_t length;
+    bool encrypts;
+    const char* why;
+  } kCases[] = {
+      {reference::rsa1024(), 0, true, "empty message, full-size result"},
+      {reference::rsa1024(), 117, true, "k - 11"},
+      {reference::rsa1024(), 118, false, "refused by the library"},
+      {reference::rsa1024(), 129, false, "longer than the key"},
+      {reference::rsa2048(), 245, true, "k - 11 of a 2048-bit key"},
+      {reference::rsa2048(), 246, false, "refused by the library"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.why);
+    const std::string data(c.length, 'd');
+    const std::string cipher = crypto::RsaEncrypt(publicKeyOf(c.key), data, RSA_PKCS1_PADDING);
+    if (!c.encrypts) {
+      EXPECT_EQ(cipher, "");
+      continue;
+    }
+    ASSERT_EQ(cipher.size(), static_cast<std::size_t>(EVP_PKEY_get_size(c.key)));
+    EXPECT_EQ(reference::rsaDecrypt(c.key, cipher, RSA_PKCS1_PADDING), data);
+  }
+}
+
+TEST(RsaEncryptOnContainer, RawAndNoKey) {
+  EVP_PKEY* key = reference::rsa1024();
+  const std::string block = rawBlock(128);
+  const std::string cipher = crypto::RsaEncrypt(publicKeyOf(key), block, RSA_NO_PADDING);
+  ASSERT_EQ(cipher.size(), 128u);
+  EXPECT_EQ(hexOf(reference::rsaDecrypt(key, cipher, RSA_NO_PADDING)), hexOf(block));
+  EXPECT_EQ(crypto::RsaEncrypt(publicKeyOf(key), rawBlock(127), RSA_NO_PADDING), "");
+  EXPECT_EQ(crypto::RsaEncrypt(publicKeyOf(key), std::string(128, '\xFF'), RSA_NO_PADDING), "");
+
+  EXPECT_EQ(crypto::RsaEncrypt(crypto::EvpPkeyPtr(), "data", RSA_PKCS1_PADDING), "");
+  EXPECT_EQ(crypto::RsaEncrypt(crypto::EvpPkeyPtr(), "", RSA_PKCS1_PADDING), "");
+  EXPECT_EQ(crypto::RsaEncrypt(reference::ecKey(), "data", RSA_PKCS1_PADDING), "") << "not an RSA key";
+  EXPECT_EQ(crypto::RsaEncrypt(crypto::EvpPkeyPtr(EVP_PKEY_new()), "data", RSA_PKCS1_PADDING), "") << "no key";
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "crypto/text_pin_encoders.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rsa.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "crypto/base64_encode.h"
+#include "crypto/des_ecb.h"
+#include "crypto/hex_codec.h"
+#include "crypto/rsa_encrypt.h"
+#include "crypto/rsa_key_loading.h"
+
+namespace crypto {
+
+namespace {
+
+constexpr int kFailure = -1;
+// The longest text a length-prefixed field carries.
+constexpr std::size_t kMaxFieldText = 100;
+// DES input is filled to at least this many bytes (text) or characters (PIN).
+constexpr std::size_t kDesMinimum = 16;
+constexpr std::size_t kPinBlockSize = 128;
+
+// The text of a C string held in `text`: up to its first zero byte.
+std::string_view cText(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// The length-prefixed field of `text`, or nothing for a text too long for it.
+std::optional<std::string> lengthPrefixed(std::string_view text) {
+  if (text.size() > kMaxFieldText) return std::nullopt;
+  std::string field = text.size() < 10 ? "0" : "";
+  field += std::to_string(text.size());
+  field += text;
+  return field;
+}
+
+// Copies `text` and its terminating zero into `out` when both fit.
+int writeOutput(std::span<char> out, std::string_view text) {
+  if (text.empty() || text.size() >= out.size()) return kFailure;
+  std::memcpy(out.data(), text.data(), text.size());
+  out[text.size()] = '\0';
+  return 0;
+}
+
+// Runs one encoder body; anything it throws (only std::bad_alloc can) is a
+// failure.
+template <typename Body>
+int guarded(Body body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return kFailure;
+  }
+}
+
+// The hex of the RSA encryption of `message` under `key`, or -1.
+int writeRsaHex(std::span<char> out, EvpPkeyPtr key, std::string_view message, int padding) {
+  const std::string cipher = RsaEncrypt(std::move(key), message, padding);
+  if (cipher.empty()) return kFailure;
+  return writeOutput(out, string2hex(cipher));
+}
+
+// A zeroed buffer for the 3DES key block and a terminating zero, wiped when
+// the encoder ends: it holds the DES keys.
+struct KeyBlockBuffer {
+  std::array<uint8_t, kDesKeyBlockSize + 1> bytes{};
+  KeyBlockBuffer() = default;
+  KeyBlockBuffer(const KeyBlockBuffer&) = delete;
+  KeyBlockBuffer& operator=(const KeyBlockBuffer&) = delete;
+  ~KeyBlockBuffer() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+  std::string_view block() const { return {reinterpret_cast<const char*>(bytes.data()), kDesKeyBlockSize}; }
+};
+
+// DES part and RSA part of the DES-bearing encoders: `desInput` encrypted
+// with DesEcb under a fresh key pair, and the key block encrypted under `key`.
+struct DesRsaParts {
+  std::string desHex;
+  std::string rsaHex;
+};
+
+std::optional<DesRsaParts> desAndRsa(EvpPkeyPtr key, std::string_view desInput) {
+  KeyBlockBuffer keyblock;
+  DesRsaParts parts;
+  parts.desHex = DesEcb(desInput, 1, keyblock.bytes, {});
+  if (parts.desHex.empty()) return std::nullopt;
+  const std::string cipher = RsaEncrypt(std::move(key), keyblock.block(), RSA_PKCS1_PADDING);
+  if (cipher.empty()) return std::nullopt;
+  parts.rsaHex = string2hex(cipher);
+  return parts;
+}
+
+}  // namespace
+
+int EncodeLenPrefixedRawRsa(std::string_view hexkey, std::string_view text, std::span<char> out,
+                            int fillmode) noexcept {
+  return guarded([&] {
+    EvpPkeyPtr key = GetRSAKey(hexkey, 0);
+    std::optional<std::string> message = lengthPrefixed(cText(text));
+    if (!message) return kFailure;
+    const int size = key ? EVP_PKEY_get_size(key.get()) : 0;
+    const std::size_t k = size > 0 ? static_cast<std::size_t>(size) : 0;
+    if (message->size() < k) {
+      switch (fillmode) {
+        case kFillZeros:
+          message->resize(k, '\0');
+          break;
+        case kFillRandom:
+          std::srand(static_cast<unsigned>(std::time(nullptr)));
+          while (message->size() < k) *message += static_cast<char>(std::rand() & 0xFF);
+          break;
+        default:
+          return kFailure;
+      }
+    }
+    return writeRsaHex(out, std::move(key), *message, RSA_NO_PADDING);
+  });
+}
+
+int EncodeTextRsaHex(std::string_view text, std::string_view hexkey, std::span<char> out) noexcept {
+  return guarded([&] { return writeRsaHex(out, GetRSAKey(hexkey, 0), cText(text), RSA_PKCS1_PADDING); });
+}
+
+int EncodeLenPrefixedRsa(std::string_view hexkey, std::string_view text, std::span<char> out) noexcept {
+  return guarded([&] {
+    EvpPkeyPtr key = GetRSAKey(hexkey, 0);
+    const std::optional<std::string> message = lengthPrefixed(cText(text));
+    if (!message) return kFailure;
+    return writeRsaHex(out, std::move(key), *message, RSA_PKCS1_PADDING);
+  });
+}
+
+int EncodeTwoFieldsRsa(std::string_view hexkey, std::string_view first, std::string_view second,
+                       std::span<char> out) noexcept {
+  return guarded([&] {
+    EvpPkeyPtr key = GetRSAKey(hexkey, 0);
+    const std::optional<std::string> secondField = lengthPrefixed(cText(second));
+    const std::optional<std::string> firstField = lengthPrefixed(cText(first));
+    if (!secondField || !firstField) return kFailure;
+    return writeRsaHex(out, std::move(key), *secondField + *firstField, RSA_PKCS1_PADDING);
+  });
+}
+
+int EncodePinDesRsa(std::string_view pin, std::string_view hexkey, std::span<char> out) noexcept {
+  return guarded([&] {
+    EvpPkeyPtr key = GetRSAKey(hexkey, 0);
+    std::string digits(cText(pin));
+    if (digits.size() < kDesMinimum) digits.resize(kDesMinimum, 'F');
+    const std::optional<DesRsaParts> parts = desAndRsa(std::move(key), hex2string(digits));
+    if (!parts) return kFailure;
+    return writeOutput(out, parts->desHex + parts->rsaHex);
+  });
+}
+
+int EncodeTextRsaDes(std::string_view hexkey, std::string_view text, std::span<char> out) noexcept {
+  return guarded([&] {
+    EvpPkeyPtr key = GetRSAKey(hexkey, 0);
+    std::string bytes(cText(text));
+    if (bytes.size() < kDesMinimum) bytes.resize(kDesMinimum, '\0');
+    const std::optional<DesRsaParts> parts = desAndRsa(std::move(key), bytes);
+    if (!parts) return kFailure;
+    return writeOutput(out, parts->rsaHex + parts->desHex);
+  });
+}
+
+int EncodeCupdataPIN_main(EvpPkeyPtr key, std::string_view pin, std::span<char> out) noexcept {
+  return guarded([&] {
+    std::string message = "06";
+    message += cText(pin);
+    if (message.size() < kPinBlockSize) message.resize(kPinBlockSize, 'F');
+    const std::string cipher = RsaEncrypt(std::move(key), message, RSA_NO_PADDING);
+    if (cipher.empty()) return kFailure;
+    return writeOutput(out, Base64Encode(cipher));
+  });
+}
+
+int EncodeCupdataPIN(std::string_view hexkey, std::string_view pin, std::span<char> out) noexcept {
+  return EncodeCupdataPIN_main(GetRSAKey(hexkey, 0), pin, out);
+}
+
+int EncodeCupdataPIN(std::string_view hexmodulus, int exponent, std::string_view pin, std::span<char> out) noexcept {
+  EvpPkeyPtr key = rsaPublicKeyFromModulus(hexmodulus, static_cast<uint32_t>(exponent));
+  if (!key) return kFailure;
+  return EncodeCupdataPIN_main(std::move(key), pin, out);
+}
+
+}  // namespace crypto
