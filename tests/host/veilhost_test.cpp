@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "coregraphics/cg_image_context.h"
 #include "host/json_line.h"
 #include "host/veilhost_options.h"
 
@@ -59,6 +60,7 @@ TEST(JsonLine, LinesHaveTheirFixedKeys) {
   }
   EXPECT_EQ(jsonSetLine("input4", false), R"({"set":"input4","answered":false})");
   EXPECT_EQ(jsonEvaluateLine("f(\"a\")"), R"j({"evaluate":"f(\"a\")"})j");
+  EXPECT_EQ(jsonSnapshotLine("a\"b.png", false), R"({"snapshot":"a\"b.png","answered":false})");
 }
 
 TEST(VeilhostOptions, BadOptionsAreRefusedWithAReason) {
@@ -88,7 +90,7 @@ TEST(VeilhostOptions, BadOptionsAreRefusedWithAReason) {
       {{"--click", "1,"}, "X or X,Y"},
       {{"--drag", "nan"}, "--drag wants X"},
       {{"--advance", "-1"}, "milliseconds"},
-      {{"--snapshot", "f.png"}, "not available yet"},
+      {{"--snapshot", ""}, "--snapshot needs a file name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -215,22 +217,43 @@ TEST(Veilhost, ExitStatusTellsWhatWentWrong) {
 }
 
 TEST(Veilhost, DrivesEventsAndTimers) {
-  // The fake's log shows what reached it: the default window, keys, clicks, focus.
+  // The fake's log shows what reached it: the default window, keys, clicks,
+  // focus; delivered drawings come with a context the size of the window.
   Outcome r = runVeilhost({"--call", "log", "--type", "a", "--key", "left", "--click", "10", "--drag", "20",
                        "--focus", "--blur", "--call", "schedule:100", "--advance", "250", "--call", "log"});
   const std::string expected =
-      R"({"call":"log","answered":true,"result":{"type":"string","value":"draw nocontext 0 0 300 30"}})"
+      R"({"call":"log","answered":true,"result":{"type":"string","value":"draw context 0 0 300 30"}})"
       "\n";
   EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("keydown 0 U+0061 U+0061 0;keyup 0 U+0061 U+0061 0;keydown 123 U+F702 U+F702 10485760;"
                        "keyup 123 U+F702 U+F702 10485760;mousedown 10 15 0 1;mouseup 10 15 0 1;"
                        "mousedown 10 15 0 1;mousedragged 20 15 0 1;mouseup 20 15 0 1;focus 1;focus 0;"
-                       "tick 1;draw nocontext 0 0 300 30;tick 1;draw nocontext 0 0 300 30"),
+                       "tick 1;draw context 0 0 300 30;tick 1;draw context 0 0 300 30"),
             std::string::npos)
       << r.out;
   // The fake leaves its timer armed at destroy; veilhost reports it as a leak.
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "veilhost: leaked:\n1 timer(s) left scheduled by a destroyed instance\n");
+}
+
+TEST(Veilhost, SnapshotDrawsTheWindowIntoAPNGOfItsSize) {
+  const std::string file = ::testing::TempDir() + "veilhost_snapshot_test.png";
+  std::remove(file.c_str());
+  Outcome r = runVeilhost({"--window", "40x12", "--snapshot", file, "--call", "log"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"snapshot\":" + jsonString(file) + ",\"answered\":true}\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("draw context 0 0 40 12"), std::string::npos) << r.out;
+  cg_image::ImageContext image = cg_image::readPNG(file);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(cg_image::imageWidth(image.get()), 40);
+  EXPECT_EQ(cg_image::imageHeight(image.get()), 12);
+  std::remove(file.c_str());
+
+  // An image that cannot be written is a failure the page does not see.
+  Outcome bad = runVeilhost({"--snapshot", "/nonexistent-directory/x.png"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find(R"({"snapshot":"/nonexistent-directory/x.png","answered":true})"), std::string::npos);
+  EXPECT_NE(bad.err.find("could not write the snapshot /nonexistent-directory/x.png"), std::string::npos) << bad.err;
 }
 
 }  // namespace
