@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ inline constexpr double kTextStart = 5;
 
 // The pen x after n masked characters.
 inline double penAfterAsterisks(int n) { return kTextStart + n * (kAsteriskAdvance + kSpacing); }
+
+// The strength values as get_output4, get_output16 and get_output12 answer them.
+struct Strength {
+  int32_t classes, mask, simple;
+  bool operator==(const Strength&) const = default;
+};
+inline void PrintTo(const Strength& s, std::ostream* os) {
+  *os << "{classes " << s.classes << ", mask " << s.mask << ", simple " << s.simple << "}";
+}
 
 class FieldHarness : public testing_support::PluginHarness {
  protected:
@@ -39,11 +49,6 @@ class FieldHarness : public testing_support::PluginHarness {
   }
   static int32_t caret(veilhost::Instance& instance) { return record(instance)->caretIndex; }
 
-  // The strength values as get_output4, get_output16 and get_output12 answer them.
-  struct Strength {
-    int32_t classes, mask, simple;
-    bool operator==(const Strength&) const = default;
-  };
   static Strength strength(veilhost::Instance& instance) {
     const veilfield::editorplugin* o = object(instance);
     return {o->m_passlevel.value.intValue, o->m_passlevelex.value.intValue, o->m_simplepass.value.intValue};
