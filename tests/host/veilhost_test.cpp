@@ -1,10 +1,6 @@
 // veilhost's own logic: JSON escaping, option parsing, and whole runs of the
 // program against the fake plug-in.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -13,8 +9,7 @@
 #include "coregraphics/cg_image_context.h"
 #include "host/json_line.h"
 #include "host/veilhost_options.h"
-
-extern char** environ;
+#include "support/run_program.h"
 
 namespace veilhost {
 namespace {
@@ -130,47 +125,12 @@ TEST(VeilhostOptions, ActionsKeepCommandLineOrder) {
   EXPECT_FALSE(o->actions[7].value);
 }
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string readAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
+using testing_support::Outcome;
 
 // Runs veilhost with the fake plug-in and the given arguments.
 Outcome runVeilhost(std::vector<std::string> args) {
   args.insert(args.begin(), {VEIL_HOST_PATH, "--plugin", VEIL_FAKE_PLUGIN_PATH});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {-1, "", "pipe failed"};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, err[0]);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  if (spawned != 0) return {-1, "", "spawn failed"};
-  Outcome run{-1, readAll(out[0]), readAll(err[0])};  // small outputs: one pipe drained after the other is fine
-  close(out[0]);
-  close(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing_support::runProgram(std::move(args));
 }
 
 TEST(Veilhost, PrintsOneLinePerStepInOrder) {
