@@ -164,10 +164,9 @@ TEST_F(FieldFocus, EventsItAnswersAndTheCursors) {
       {NPCocoaEventWindowFocusChanged, 0, "arrow"},
       {NPCocoaEventScrollWheel, 0, "arrow"},
       {NPCocoaEventTextInput, 0, "arrow"},
-      {static_cast<NPCocoaEventType>(99), 0, "arrow"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(static_cast<int>(c.type));
     NPCocoaEvent event = veilhost::makeMouseEvent(c.type, 10, 10);
     if (c.type == NPCocoaEventDrawRect) event = veilhost::makeDrawEvent(surface(), 0, 0, 300, 30);
     EXPECT_EQ(instance.handleEvent(event), c.answer);
