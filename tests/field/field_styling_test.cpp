@@ -12,9 +12,10 @@
 #include "appkit/appkit_seam.h"
 #include "control/edit_np_object.h"
 #include "control/field_styling.h"
+#include "field_test_support.h"
 #include "plugin/views/custom_text_field_formatter.h"
 #include "plugin/views/focus_coloured_fields.h"
-#include "support/plugin_harness.h"
+#include "platform/appkit_test_support.h"
 
 namespace {
 
@@ -22,21 +23,10 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-struct StandaloneObject : veilfield::editorplugin {
-  StandaloneObject() {
-    _class = &veilfield::editNPClass;
-    referenceCount = 1;
-  }
-};
+using field_test::StandaloneObject;
 
-class FieldStyling : public ::testing::Test {
+class FieldStyling : public AppKitTest {
  protected:
-  void SetUp() override {
-    appkit_seam::reset();
-    baseline_ = appkit_seam::liveObjectCount();
-  }
-  void TearDown() override { EXPECT_EQ(appkit_seam::liveObjectCount(), baseline_) << "AppKit objects leaked"; }
-
   // A field of the class with a formatter, bound to `obj` as NPP_New binds it.
   template <class Field>
   static Retained<NSTextField> boundField(StandaloneObject& obj) {
@@ -54,9 +44,6 @@ class FieldStyling : public ::testing::Test {
     veilfield::settextfiledboard(&obj);
     veilfield::settextfiledbgc(&obj);
   }
-
- private:
-  std::size_t baseline_ = 0;
 };
 
 TEST_F(FieldStyling, EachFieldClassWithTheDefaultSettings) {

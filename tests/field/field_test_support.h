@@ -32,6 +32,15 @@ inline void PrintTo(const Strength& s, std::ostream* os) {
   *os << "{classes " << s.classes << ", mask " << s.mask << ", simple " << s.simple << "}";
 }
 
+// A scriptable object of our class made outside any host, for the formatter
+// and the styling to bind to.
+struct StandaloneObject : veilfield::editorplugin {
+  StandaloneObject() {
+    _class = &veilfield::editNPClass;
+    referenceCount = 1;
+  }
+};
+
 class FieldHarness : public testing_support::PluginHarness {
  protected:
   // newInstance with a window surface attached: delivered drawings paint into it.

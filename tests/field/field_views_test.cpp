@@ -8,10 +8,11 @@
 
 #include "appkit/appkit_seam.h"
 #include "control/edit_np_object.h"
+#include "field_test_support.h"
 #include "plugin/views/custom_text_field_formatter.h"
 #include "plugin/views/focus_coloured_fields.h"
 #include "plugin/views/vertically_centered_cells.h"
-#include "support/plugin_harness.h"
+#include "platform/appkit_test_support.h"
 
 namespace {
 
@@ -20,25 +21,15 @@ using veilfield::CustomTextFieldFormatter;
 
 icu::UnicodeString u(const std::string& utf8) { return icu::UnicodeString::fromUTF8(utf8); }
 
-// A scriptable object of our class, outside any host, for the formatter to bind.
-struct StandaloneObject : veilfield::editorplugin {
-  StandaloneObject() {
-    _class = &veilfield::editNPClass;
-    referenceCount = 1;
-  }
+// The object's strength values by name.
+struct StandaloneObject : field_test::StandaloneObject {
   int32_t classes() const { return m_passlevel.value.intValue; }
   int32_t mask() const { return m_passlevelex.value.intValue; }
   int32_t simple() const { return m_simplepass.value.intValue; }
 };
 
-class Views : public ::testing::Test {
+class Views : public AppKitTest {
  protected:
-  void SetUp() override {
-    appkit_seam::reset();
-    baseline_ = appkit_seam::liveObjectCount();
-  }
-  void TearDown() override { EXPECT_EQ(appkit_seam::liveObjectCount(), baseline_) << "AppKit objects leaked"; }
-
   static Retained<CustomTextFieldFormatter> formatter() {
     return Retained<CustomTextFieldFormatter>::adopt(new CustomTextFieldFormatter);
   }
@@ -55,9 +46,6 @@ class Views : public ::testing::Test {
     EXPECT_EQ(error, u"untouched");
     return accepted;
   }
-
- private:
-  std::size_t baseline_ = 0;
 };
 
 TEST_F(Views, FormatterLimitsTheLengthInUtf16Units) {
