@@ -87,4 +87,8 @@ std::string jsonSetLine(std::string_view property, bool answered) {
 
 std::string jsonEvaluateLine(std::string_view script) { return R"({"evaluate":)" + jsonString(script) + "}"; }
 
+std::string jsonSnapshotLine(std::string_view file, bool answered) {
+  return R"({"snapshot":)" + jsonString(file) + R"(,"answered":)" + boolText(answered) + "}";
+}
+
 }  // namespace veilhost

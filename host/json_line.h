@@ -4,6 +4,7 @@
 //   {"get":"input4","answered":true,"result":null}
 //   {"set":"input4","answered":true}
 //   {"evaluate":"..."}
+//   {"snapshot":"field.png","answered":true}
 #pragma once
 
 #include <cstdint>
@@ -32,5 +33,7 @@ std::string jsonCallLine(std::string_view method, const CallResult& result);
 std::string jsonGetLine(std::string_view property, const CallResult& result);
 std::string jsonSetLine(std::string_view property, bool answered);
 std::string jsonEvaluateLine(std::string_view script);
+// `answered`: the plug-in handled the DrawRect event of the snapshot.
+std::string jsonSnapshotLine(std::string_view file, bool answered);
 
 }  // namespace veilhost

@@ -209,7 +209,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       a.ms = *ms;
       o.actions.push_back(a);
     } else if (opt == "--snapshot") {
-      return fail("--snapshot is not available yet: this build has no drawing surface");
+      if (v.empty()) return fail("--snapshot needs a file name");
+      addNamed(Action::Kind::Snapshot, v);
     }
   }
   return o;
@@ -218,8 +219,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 const char* usageText() {
   return R"(usage: veilhost [OPTION]...
 Loads the plug-in as a browser does, makes one instance and plays the page.
-Prints one JSON object per line; leaks and host-interface misuse go to stderr
-and make the exit status 1 (bad options: 2).
+Prints one JSON object per line; leaks, host-interface misuse and snapshots
+that cannot be written go to stderr and make the exit status 1 (bad options: 2).
 
 Before the instance is made:
   --plugin PATH          plug-in library (default: ../lib/libveilfield.so beside veilhost)
@@ -244,6 +245,8 @@ Then, in command-line order:
   --click X[,Y]          mouse down and up (Y defaults to mid-height)
   --drag X               press at the last click point, drag to X, release
   --advance MS           advance the host's clock, firing due timers
+  --snapshot FILE.png    draw the whole window into a fresh image of its size
+                         and write it as PNG
 )";
 }
 

@@ -16,11 +16,11 @@
 namespace veilhost {
 
 struct Action {
-  enum class Kind { Window, Set, Get, Call, Type, Key, Focus, Blur, Click, Drag, Advance };
+  enum class Kind { Window, Set, Get, Call, Type, Key, Focus, Blur, Click, Drag, Advance, Snapshot };
   explicit Action(Kind k) : kind(k) {}
 
   Kind kind;
-  std::string name;            // property, method or key name; the text of Type
+  std::string name;            // property, method or key name; the text of Type; the file of Snapshot
   std::optional<Value> value;  // Set: the value; Call: the argument, when given
   uint32_t width = 0, height = 0;  // Window
   double x = 0, y = 0;             // Click, Drag

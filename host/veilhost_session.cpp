@@ -11,6 +11,7 @@
 #include "host/json_line.h"
 #include "host/plugin.h"
 #include "host/script_object.h"
+#include "host/window_surface.h"
 
 namespace veilhost {
 
@@ -35,7 +36,10 @@ void configureBrowser(const Options& o) {
 // Plays the page's side of the actions on a live instance.
 class Page {
  public:
-  Page(Instance& instance, std::ostream& out) : instance_(instance), out_(out) {}
+  // The instance's delivered drawings paint into a surface the size of its
+  // window, as on screen.
+  Page(Instance& instance, std::ostream& out, std::ostream& err)
+      : instance_(instance), out_(out), err_(err), surface_(WindowSurface::attachTo(instance)) {}
 
   void apply(const Action& a) {
     switch (a.kind) {
@@ -66,9 +70,14 @@ class Page {
         lastX_ = a.x;
         break;
       case Action::Kind::Advance: Browser::get().advance(a.ms); break;
+      case Action::Kind::Snapshot: takeSnapshot(a.name); break;
     }
     out_.flush();
   }
+
+  // False when an action failed in a way the page cannot see (a snapshot
+  // that could not be written).
+  bool succeeded() const { return succeeded_; }
 
   // The page lets go of the object after the instance is gone, as a page
   // whose script still holds it would.
@@ -83,8 +92,21 @@ class Page {
     return object_;
   }
 
+  void takeSnapshot(const std::string& file) {
+    Snapshot shot = snapshot(instance_);
+    out_ << jsonSnapshotLine(file, shot.answer != 0) << '\n';
+    if (!shot.image || !cg_image::writePNG(shot.image.get(), file)) {
+      err_ << "veilhost: could not write the snapshot " << file << " (window " << instance_.window().width << "x"
+           << instance_.window().height << ")\n";
+      succeeded_ = false;
+    }
+  }
+
   Instance& instance_;
   std::ostream& out_;
+  std::ostream& err_;
+  std::shared_ptr<WindowSurface> surface_;
+  bool succeeded_ = true;
   ScriptObject object_;
   bool fetched_ = false;
   double lastX_ = 0;
@@ -130,12 +152,13 @@ int runSession(const Options& options, std::ostream& out, std::ostream& err) {
   }
   browser.onEvaluate([&out](const Evaluation& e) { out << jsonEvaluateLine(e.script) << '\n'; });
 
+  bool failed = false;
   InstanceOptions instanceOptions;
   instanceOptions.params = options.params;
   {
     std::unique_ptr<Instance> instance = plugin->newInstance(instanceOptions);
     out << jsonNewLine(instance->newResult(), instance->drawingModel(), instance->eventModel()) << '\n';
-    Page page(*instance, out);
+    Page page(*instance, out, err);
     if (instance->alive()) {
       if (!hasWindowAction(options)) instance->setWindow(kDefaultWidth, kDefaultHeight);
       for (const Action& a : options.actions) page.apply(a);
@@ -144,13 +167,14 @@ int runSession(const Options& options, std::ostream& out, std::ostream& err) {
     }
     instance->destroy();
     page.close();
+    if (!page.succeeded()) failed = true;
   }
   plugin->shutdown();
   plugin.reset();
   browser.onEvaluate(nullptr);
   out.flush();
 
-  int status = 0;
+  int status = failed ? 1 : 0;
   const LeakReport leaks = browser.leaks();
   if (leaks.any()) {
     err << "veilhost: leaked:\n" << leaks.describe();

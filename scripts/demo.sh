@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Drives the plug-in through veilhost on a small page: a password field with a
 # maximum length of 16 and a minimum of 6, page callbacks for Tab and focus,
-# some typing and editing, and the plain outputs read back.
+# some typing and editing, a snapshot of the field as drawn (BUILD_DIR/field.png:
+# a white box, one asterisk per character, the caret), and the plain outputs
+# read back.
 #   scripts/demo.sh BUILD_DIR
 set -euo pipefail
 
@@ -29,6 +31,7 @@ args=(
   --key left
   --key backspace
   --advance 1200
+  --snapshot "$build/field.png"
   --key tab
   --blur
   --call get_output3
@@ -43,3 +46,4 @@ args=(
 
 echo "demo: veilhost ${args[*]}" >&2
 "$veilhost" "${args[@]}"
+echo "demo: the field as drawn: $build/field.png" >&2

@@ -68,4 +68,23 @@ bool writePNG(CGContextRef context, const std::string& path) {
   return cairo_surface_write_to_png(context->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+ImageContext readPNG(const std::string& path) {
+  cairo_surface_t* file = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(file) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(file);
+    return nullptr;
+  }
+  ImageContext image(createImageContext(cairo_image_surface_get_width(file), cairo_image_surface_get_height(file)));
+  if (image) {
+    // Copied whole, whatever the file's pixel format, into the ARGB image.
+    cairo_t* cr = cairo_create(image->surface);
+    cairo_set_source_surface(cr, file, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  cairo_surface_destroy(file);
+  return image;
+}
+
 }  // namespace cg_image

@@ -43,4 +43,9 @@ bool readPixel(CGContextRef context, int x, int y, Pixel* out);
 // writePNG writes the image as a PNG file at `path`; false when it cannot.
 bool writePNG(CGContextRef context, const std::string& path);
 
+// readPNG answers a new context over the image of the PNG file at `path`
+// (as 32-bit ARGB, its size the file's), or null when the file cannot be read
+// as a PNG image.
+ImageContext readPNG(const std::string& path);
+
 }  // namespace cg_image

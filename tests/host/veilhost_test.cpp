@@ -1,19 +1,15 @@
 // veilhost's own logic: JSON escaping, option parsing, and whole runs of the
 // program against the fake plug-in.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "coregraphics/cg_image_context.h"
 #include "host/json_line.h"
 #include "host/veilhost_options.h"
-
-extern char** environ;
+#include "support/run_program.h"
 
 namespace veilhost {
 namespace {
@@ -59,6 +55,7 @@ TEST(JsonLine, LinesHaveTheirFixedKeys) {
   }
   EXPECT_EQ(jsonSetLine("input4", false), R"({"set":"input4","answered":false})");
   EXPECT_EQ(jsonEvaluateLine("f(\"a\")"), R"j({"evaluate":"f(\"a\")"})j");
+  EXPECT_EQ(jsonSnapshotLine("a\"b.png", false), R"({"snapshot":"a\"b.png","answered":false})");
 }
 
 TEST(VeilhostOptions, BadOptionsAreRefusedWithAReason) {
@@ -88,7 +85,7 @@ TEST(VeilhostOptions, BadOptionsAreRefusedWithAReason) {
       {{"--click", "1,"}, "X or X,Y"},
       {{"--drag", "nan"}, "--drag wants X"},
       {{"--advance", "-1"}, "milliseconds"},
-      {{"--snapshot", "f.png"}, "not available yet"},
+      {{"--snapshot", ""}, "--snapshot needs a file name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -128,47 +125,12 @@ TEST(VeilhostOptions, ActionsKeepCommandLineOrder) {
   EXPECT_FALSE(o->actions[7].value);
 }
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string readAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
+using testing_support::Outcome;
 
 // Runs veilhost with the fake plug-in and the given arguments.
 Outcome runVeilhost(std::vector<std::string> args) {
   args.insert(args.begin(), {VEIL_HOST_PATH, "--plugin", VEIL_FAKE_PLUGIN_PATH});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {-1, "", "pipe failed"};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, err[0]);
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  if (spawned != 0) return {-1, "", "spawn failed"};
-  Outcome run{-1, readAll(out[0]), readAll(err[0])};  // small outputs: one pipe drained after the other is fine
-  close(out[0]);
-  close(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing_support::runProgram(std::move(args));
 }
 
 TEST(Veilhost, PrintsOneLinePerStepInOrder) {
@@ -215,22 +177,43 @@ TEST(Veilhost, ExitStatusTellsWhatWentWrong) {
 }
 
 TEST(Veilhost, DrivesEventsAndTimers) {
-  // The fake's log shows what reached it: the default window, keys, clicks, focus.
+  // The fake's log shows what reached it: the default window, keys, clicks,
+  // focus; delivered drawings come with a context the size of the window.
   Outcome r = runVeilhost({"--call", "log", "--type", "a", "--key", "left", "--click", "10", "--drag", "20",
                        "--focus", "--blur", "--call", "schedule:100", "--advance", "250", "--call", "log"});
   const std::string expected =
-      R"({"call":"log","answered":true,"result":{"type":"string","value":"draw nocontext 0 0 300 30"}})"
+      R"({"call":"log","answered":true,"result":{"type":"string","value":"draw context 0 0 300 30"}})"
       "\n";
   EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("keydown 0 U+0061 U+0061 0;keyup 0 U+0061 U+0061 0;keydown 123 U+F702 U+F702 10485760;"
                        "keyup 123 U+F702 U+F702 10485760;mousedown 10 15 0 1;mouseup 10 15 0 1;"
                        "mousedown 10 15 0 1;mousedragged 20 15 0 1;mouseup 20 15 0 1;focus 1;focus 0;"
-                       "tick 1;draw nocontext 0 0 300 30;tick 1;draw nocontext 0 0 300 30"),
+                       "tick 1;draw context 0 0 300 30;tick 1;draw context 0 0 300 30"),
             std::string::npos)
       << r.out;
   // The fake leaves its timer armed at destroy; veilhost reports it as a leak.
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "veilhost: leaked:\n1 timer(s) left scheduled by a destroyed instance\n");
+}
+
+TEST(Veilhost, SnapshotDrawsTheWindowIntoAPNGOfItsSize) {
+  const std::string file = ::testing::TempDir() + "veilhost_snapshot_test.png";
+  std::remove(file.c_str());
+  Outcome r = runVeilhost({"--window", "40x12", "--snapshot", file, "--call", "log"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("{\"snapshot\":" + jsonString(file) + ",\"answered\":true}\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("draw context 0 0 40 12"), std::string::npos) << r.out;
+  cg_image::ImageContext image = cg_image::readPNG(file);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(cg_image::imageWidth(image.get()), 40);
+  EXPECT_EQ(cg_image::imageHeight(image.get()), 12);
+  std::remove(file.c_str());
+
+  // An image that cannot be written is a failure the page does not see.
+  Outcome bad = runVeilhost({"--snapshot", "/nonexistent-directory/x.png"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find(R"({"snapshot":"/nonexistent-directory/x.png","answered":true})"), std::string::npos);
+  EXPECT_NE(bad.err.find("could not write the snapshot /nonexistent-directory/x.png"), std::string::npos) << bad.err;
 }
 
 }  // namespace

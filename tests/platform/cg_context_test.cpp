@@ -183,14 +183,26 @@ TEST(CGImageContext, SizesPixelsAndPNG) {
   }
   EXPECT_EQ(untouched, (Pixel{1, 2, 3, 4}));
 
+  // One opaque red pixel at (2, 1) survives the trip through a PNG file.
+  CGContextSetRGBFillColor(ctx.get(), 1, 0, 0, 1);
+  CGContextFillRect(ctx.get(), CGRectMake(2, 1, 1, 1));
   const std::string path = ::testing::TempDir() + "cg_image_context_test.png";
   ASSERT_TRUE(cg_image::writePNG(ctx.get(), path));
-  std::ifstream file(path, std::ios::binary);
-  char signature[8] = {};
-  file.read(signature, sizeof signature);
-  EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  {
+    std::ifstream file(path, std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, sizeof signature);
+    EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  }
+  cg_image::ImageContext back = cg_image::readPNG(path);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(cg_image::imageWidth(back.get()), 7);
+  EXPECT_EQ(cg_image::imageHeight(back.get()), 3);
+  EXPECT_EQ(pixel(back.get(), 2, 1), (Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(pixel(back.get(), 3, 1), (Pixel{0, 0, 0, 0}));
   std::remove(path.c_str());
   EXPECT_FALSE(cg_image::writePNG(ctx.get(), "/nonexistent-directory/x.png"));
+  EXPECT_EQ(cg_image::readPNG("/nonexistent-directory/x.png"), nullptr);
 }
 
 }  // namespace
