@@ -143,10 +143,10 @@ TEST_F(HostedMouse, EventAnswersAndCursors) {
       {NPCocoaEventWindowFocusChanged, 0, nullptr},
       {NPCocoaEventScrollWheel, 0, nullptr},
       {NPCocoaEventTextInput, 0, nullptr},
-      {static_cast<NPCocoaEventType>(99), 0, nullptr},
+      {static_cast<NPCocoaEventType>(15), 0, nullptr},  // a type without a name
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(static_cast<int>(c.type));
     appkit_seam::reset();
     NPCocoaEvent event = veilhost::makeMouseEvent(c.type, 17, 10);
     EXPECT_EQ(instance.handleEvent(event), c.answer);
