@@ -10,9 +10,12 @@
 #include "npapi/npapi.h"
 #include "npapi/npruntime.h"
 
+class CALayer;
 class NSTextField;
 
 namespace veilfield {
+
+class EditorPanel;
 
 enum InstanceMode : int32_t {
   ModeCarbon = 0,
@@ -24,8 +27,8 @@ enum InstanceMode : int32_t {
 struct InstanceRecord {
   NPP npp = nullptr;
   NPWindow npwindow{};              // last window given to NPP_SetWindow
-  void* layer = nullptr;            // root layer (Core Animation mode)
-  void* panel = nullptr;            // off-screen panel hosting the field (Core Animation mode)
+  CALayer* layer = nullptr;          // root layer handed to the host (Core Animation mode); owned
+  EditorPanel* panel = nullptr;      // off-screen panel hosting the field (Core Animation mode); owned
   NSTextField* textField = nullptr;  // the hosted entry field (Core Animation mode); owned
   NPObject* scriptObject = nullptr;  // one reference owned by the record
   InstanceMode mode = ModeCarbon;

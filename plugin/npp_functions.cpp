@@ -4,6 +4,8 @@
 #include <new>
 
 #include "appkit/ns_text_field.h"
+#include "plugin/views/editor_panel.h"
+#include "quartzcore/ca_layer.h"
 #include "control/edit_np_object.h"
 #include "control/embed_params.h"
 #include "coreservices/gestalt.h"
@@ -41,6 +43,14 @@ void releaseInstance(NPP instance, InstanceRecord* record) {
   if (record->blinkTimer != 0) {
     NPN_UnscheduleTimer(instance, record->blinkTimer);
     record->blinkTimer = 0;
+  }
+  if (record->layer != nullptr) {
+    record->layer->release();  // lets go of the field's layer
+    record->layer = nullptr;
+  }
+  if (record->panel != nullptr) {
+    record->panel->release();  // lets go of its content view and field editor
+    record->panel = nullptr;
   }
   if (record->textField != nullptr) {
     record->textField->release();  // lets go of its cell and formatter
@@ -123,6 +133,10 @@ NPError NPP_SetWindow(NPP instance, NPWindow* window) {
   InstanceRecord* record = recordOf(instance);
   if (record == nullptr || window == nullptr) return NPERR_NO_ERROR;
   record->npwindow = *window;
+  if (EditorPanel* panel = record->panel) {
+    panel->setFrame(NSMakeRect(window->x, window->y, window->width, window->height), true);
+    panel->makeKeyWindow();  // taken only while the panel is active
+  }
   invalidatewindow(instance);
   return NPERR_NO_ERROR;
 }
@@ -176,6 +190,7 @@ NPError NPP_GetValue(NPP instance, NPPVariable variable, void* value) {
         return NPERR_NO_ERROR;
       }
       case NPPVpluginCoreAnimationLayer:
+        if (record->layer == nullptr) setupLayerHierarchy(*record);
         *static_cast<void**>(value) = record->layer;
         return NPERR_NO_ERROR;
       default:

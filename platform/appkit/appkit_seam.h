@@ -24,6 +24,13 @@ struct Call {
 };
 
 // What is recorded, on the receiver named:
+//   responders: keyDown:, keyUp: (the argument is the key code);
+//   views: setWantsLayer:;
+//   windows and panels: initWithContentRect:styleMask:backing:defer: ("8 8 500
+//     480 0 2 NO"), setFrame:display:, setBackgroundColor:, setContentView:,
+//     makeFirstResponder: (the responder's class, then the answer),
+//     makeKeyWindow, resignKeyWindow, setBecomesKeyOnlyIfNeeded:;
+//   field editors: setSelectedRange: (the range asked for, "location length");
 //   text fields: setCell:, setFormatter:, setStringValue: (the argument is the
 //     length in UTF-16 units, never the text), setAlignment:, setEditable:,
 //     setSelectable:, setBordered:, setBezeled:, setBezelStyle:,
@@ -36,7 +43,27 @@ struct Call {
 std::vector<Call> calls();
 // The texts of the calls made on `receiver`, in order.
 std::vector<std::string> callsOn(const void* receiver);
+// Empties the call log and the key-event log.
 void clearCalls();
+
+// One key event a responder received (keyDown: or keyUp:), with what the
+// event carried. Texts are UTF-8.
+struct KeyEvent {
+  const void* receiver;
+  std::string receiverClass;
+  uint64_t type;  // 10 key down, 11 key up
+  double x, y;    // location in the window
+  uint64_t modifierFlags;
+  double timestamp;
+  long windowNumber;
+  long contextWindowNumber;  // window the event's graphics context was made for; 0 without context
+  std::string characters;
+  std::string charactersIgnoringModifiers;
+  bool isARepeat;
+  uint16_t keyCode;
+};
+// The key events received, in order (the latest 4096).
+std::vector<KeyEvent> keyEvents();
 
 // The cursor last set, or null when none has been set since reset().
 const NSCursor* currentCursor();
@@ -47,7 +74,7 @@ uint32_t cellFlags(const NSCell* cell);
 // Objects created and not yet destroyed, process-wide.
 std::size_t liveObjectCount();
 
-// Empties the log, forgets the cursor and makes black the fill colour again.
+// Empties both logs, forgets the cursor and makes black the fill colour again.
 void reset();
 
 }  // namespace appkit_seam

@@ -7,6 +7,7 @@
 
 #include "appkit/appkit_seam.h"
 #include "appkit/ns_color.h"
+#include "appkit/ns_event.h"
 #include "appkit/ns_text_field_cell.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr std::size_t kMaxCalls = 4096;
 
 struct RecordedState {
   std::deque<appkit_seam::Call> calls;
+  std::deque<appkit_seam::KeyEvent> keyEvents;
   const NSCursor* cursor = nullptr;
   double color[4] = {0, 0, 0, 1};
   std::size_t liveObjects = 0;
@@ -53,9 +55,30 @@ void recordOn(const NSObject* receiver, const char* selector, std::string argume
   record(receiver, receiver != nullptr ? receiver->className() : "", selector, std::move(argument));
 }
 
+void recordKeyEvent(const NSObject* receiver, const char* selector, const NSEvent* event) {
+  if (event == nullptr) {
+    recordOn(receiver, selector, "nil");
+    return;
+  }
+  recordOn(receiver, selector, std::to_string(event->keyCode()));
+  std::string characters, ignoring;
+  event->characters().toUTF8String(characters);
+  event->charactersIgnoringModifiers().toUTF8String(ignoring);
+  const NSGraphicsContext* context = event->context();
+  auto& log = state().keyEvents;
+  if (log.size() == kMaxCalls) log.pop_front();
+  log.push_back(appkit_seam::KeyEvent{receiver, receiver != nullptr ? receiver->className() : "", event->type(),
+                                      event->locationInWindow().x, event->locationInWindow().y,
+                                      event->modifierFlags(), event->timestamp(), event->windowNumber(),
+                                      context != nullptr ? context->windowNumber() : 0, std::move(characters),
+                                      std::move(ignoring), event->isARepeat(), event->keyCode()});
+}
+
 std::string describe(bool value) { return value ? "YES" : "NO"; }
 
 std::string describe(NSUInteger value) { return std::to_string(value); }
+
+std::string describe(NSRange r) { return std::to_string(r.location) + " " + std::to_string(r.length); }
 
 std::string describe(NSRect r) { return fourNumbers(r.origin.x, r.origin.y, r.size.width, r.size.height); }
 
@@ -99,7 +122,12 @@ std::vector<std::string> callsOn(const void* receiver) {
   return out;
 }
 
-void clearCalls() { state().calls.clear(); }
+void clearCalls() {
+  state().calls.clear();
+  state().keyEvents.clear();
+}
+
+std::vector<KeyEvent> keyEvents() { return {state().keyEvents.begin(), state().keyEvents.end()}; }
 
 const NSCursor* currentCursor() { return state().cursor; }
 

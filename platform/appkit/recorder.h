@@ -9,6 +9,7 @@
 class NSObject;
 class NSColor;
 class NSCursor;
+class NSEvent;
 
 namespace appkit_recorder {
 
@@ -17,11 +18,16 @@ void record(const void* receiver, const char* receiverClass, const char* selecto
 // Shorthand for a call on an object: its class name is recorded with it.
 void recordOn(const NSObject* receiver, const char* selector, std::string argument = {});
 
+// Records a key event received by `receiver` in the call log ("keyDown: 0")
+// and in the key-event log.
+void recordKeyEvent(const NSObject* receiver, const char* selector, const NSEvent* event);
+
 // Argument texts: YES/NO, decimal numbers, "x y width height", a colour's
 // four components, an object's class name (or "nil").
 std::string describe(bool value);
 std::string describe(NSUInteger value);
 std::string describe(NSRect rect);
+std::string describe(NSRange range);
 std::string describeColor(const NSColor* color);
 std::string describeObject(const NSObject* object);
 

@@ -3,13 +3,8 @@
 // numbers of the running system.
 #pragma once
 
-#include <cstdint>
+#include "coreservices/mac_types.h"
 
-typedef int16_t OSErr;
-typedef uint32_t OSType;
-typedef int32_t SInt32;
-
-constexpr OSErr noErr = 0;
 constexpr OSErr gestaltUndefSelectorErr = -5551;
 
 constexpr OSType gestaltSystemVersionMajor = 0x73797331;   // 'sys1'

@@ -1,0 +1,129 @@
+#include "appkit/ns_text_view.h"
+
+#include <unicode/utf16.h>
+
+#include "appkit/ns_event.h"
+#include "appkit/ns_text_field.h"
+#include "appkit/recorder.h"
+
+namespace {
+
+enum KeyCode : uint16_t {
+  kDelete = 51,
+  kForwardDelete = 117,
+  kLeftArrow = 123,
+  kRightArrow = 124,
+  kDownArrow = 125,
+  kUpArrow = 126,
+};
+
+bool isTypable(UChar32 c) {
+  if (c < 0x20 || c == 0x7F) return false;
+  return c < 0xF700 || c > 0xF8FF;  // the function keys' characters
+}
+
+// Position one character before / after `index`, a surrogate pair counting
+// as one character.
+NSUInteger characterBefore(const icu::UnicodeString& text, NSUInteger index) {
+  if (index == 0) return 0;
+  NSUInteger i = index - 1;
+  if (i > 0 && U16_IS_TRAIL(text.charAt(static_cast<int32_t>(i))) &&
+      U16_IS_LEAD(text.charAt(static_cast<int32_t>(i - 1)))) {
+    --i;
+  }
+  return i;
+}
+
+NSUInteger characterAfter(const icu::UnicodeString& text, NSUInteger index) {
+  const auto length = static_cast<NSUInteger>(text.length());
+  if (index >= length) return length;
+  NSUInteger i = index + 1;
+  if (i < length && U16_IS_LEAD(text.charAt(static_cast<int32_t>(index))) &&
+      U16_IS_TRAIL(text.charAt(static_cast<int32_t>(i)))) {
+    ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
+NSTextView::~NSTextView() { stopEditing(); }
+
+icu::UnicodeString NSTextView::string() const {
+  return field_ != nullptr ? field_->stringValue() : icu::UnicodeString();
+}
+
+NSRange NSTextView::selectedRange() const { return field_ != nullptr ? field_->selectedRange() : NSRange{0, 0}; }
+
+void NSTextView::setSelectedRange(NSRange range) {
+  appkit_recorder::recordOn(this, "setSelectedRange:", appkit_recorder::describe(range));
+  if (field_ != nullptr) field_->setSelectedRange(range);
+}
+
+void NSTextView::startEditing(NSTextField* field) {
+  if (field != nullptr) field->retain();
+  stopEditing();
+  field_ = field;
+  if (field_ != nullptr) field_->setSelectedRange(NSRange{0, static_cast<NSUInteger>(field_->stringValue().length())});
+}
+
+void NSTextView::stopEditing() {
+  if (field_ != nullptr) std::exchange(field_, nullptr)->release();
+}
+
+void NSTextView::keyDown(NSEvent* event) {
+  NSResponder::keyDown(event);
+  if (event == nullptr || field_ == nullptr || !field_->isEditable()) return;
+  switch (event->keyCode()) {
+    case kDelete: deleteBackward(); return;
+    case kForwardDelete: deleteForward(); return;
+    case kLeftArrow:
+    case kRightArrow:
+    case kUpArrow:
+    case kDownArrow: moveCaret(event->keyCode()); return;
+    default: break;
+  }
+  if ((event->modifierFlags() & NSEventModifierFlagCommand) != 0) return;
+  insertText(event->characters());
+}
+
+void NSTextView::deleteBackward() {
+  NSRange selection = field_->selectedRange();
+  if (selection.length == 0) {
+    const NSUInteger start = characterBefore(field_->stringValue(), selection.location);
+    selection = NSRange{start, selection.location - start};
+  }
+  if (selection.length > 0) field_->replaceCharactersInRange(selection, icu::UnicodeString());
+}
+
+void NSTextView::deleteForward() {
+  NSRange selection = field_->selectedRange();
+  if (selection.length == 0) {
+    selection.length = characterAfter(field_->stringValue(), selection.location) - selection.location;
+  }
+  if (selection.length > 0) field_->replaceCharactersInRange(selection, icu::UnicodeString());
+}
+
+void NSTextView::moveCaret(uint16_t keyCode) {
+  const icu::UnicodeString text = field_->stringValue();
+  const NSRange selection = field_->selectedRange();
+  const NSUInteger end = selection.location + selection.length;
+  NSUInteger caret = selection.location;
+  switch (keyCode) {
+    case kLeftArrow: caret = selection.length > 0 ? selection.location : characterBefore(text, caret); break;
+    case kRightArrow: caret = selection.length > 0 ? end : characterAfter(text, caret); break;
+    case kUpArrow: caret = 0; break;
+    default: caret = static_cast<NSUInteger>(text.length()); break;
+  }
+  field_->setSelectedRange(NSRange{caret, 0});
+}
+
+void NSTextView::insertText(const icu::UnicodeString& characters) {
+  icu::UnicodeString typed;
+  for (int32_t i = 0; i < characters.length();) {
+    const UChar32 c = characters.char32At(i);
+    if (isTypable(c)) typed.append(c);
+    i += U16_LENGTH(c);
+  }
+  if (!typed.isEmpty()) field_->replaceCharactersInRange(field_->selectedRange(), typed);
+}

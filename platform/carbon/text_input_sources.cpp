@@ -1,0 +1,100 @@
+#include "carbon/text_input_sources.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "carbon/carbon_seam.h"
+#include "carbon/seam_state.h"
+
+struct TISInputSourceObject {
+  std::string identifier;
+};
+
+namespace {
+
+struct InputSourceState {
+  std::map<std::string, std::string, std::less<>> installed{{"en", carbon_seam::kEnglishSourceID}};
+  std::set<TISInputSourceObject*> live;  // references handed out, one object each
+  std::vector<std::string> calls;
+  std::string current;
+};
+
+// Never destroyed, so references released during static destruction still
+// find it.
+InputSourceState& state() {
+  static InputSourceState* s = new InputSourceState;
+  return *s;
+}
+
+std::string identifierOf(TISInputSourceRef source) {
+  return state().live.count(source) != 0 ? source->identifier : std::string("null");
+}
+
+}  // namespace
+
+TISInputSourceRef TISCopyInputSourceForLanguage(std::string_view language) {
+  InputSourceState& s = state();
+  std::string call = "TISCopyInputSourceForLanguage " + std::string(language) + " -> ";
+  auto it = s.installed.find(language);
+  if (it == s.installed.end()) {
+    s.calls.push_back(call + "null");
+    return nullptr;
+  }
+  auto source = std::make_unique<TISInputSourceObject>(TISInputSourceObject{it->second});
+  s.calls.push_back(call + source->identifier);
+  s.live.insert(source.get());
+  return source.release();
+}
+
+OSStatus TISSelectInputSource(TISInputSourceRef source) {
+  InputSourceState& s = state();
+  const bool known = source != nullptr && s.live.count(source) != 0;
+  s.calls.push_back("TISSelectInputSource " + identifierOf(source));
+  if (!known) return paramErr;
+  s.current = source->identifier;
+  return noErr;
+}
+
+void CFRelease(CFTypeRef object) {
+  InputSourceState& s = state();
+  auto* source = static_cast<TISInputSourceObject*>(const_cast<void*>(object));
+  auto it = s.live.find(source);
+  if (it == s.live.end()) return;  // null, or not a reference we handed out
+  s.calls.push_back("CFRelease " + source->identifier);
+  s.live.erase(it);
+  delete source;
+}
+
+namespace carbon_seam {
+
+std::vector<std::string> calls() { return state().calls; }
+
+std::string currentInputSource() { return state().current; }
+
+std::size_t liveInputSources() { return state().live.size(); }
+
+void setInputSourceAvailable(std::string_view language, bool available) {
+  auto& installed = state().installed;
+  if (!available) {
+    if (auto it = installed.find(language); it != installed.end()) installed.erase(it);
+  } else if (installed.find(language) == installed.end()) {
+    std::string identifier = language == "en" ? std::string(kEnglishSourceID)
+                                              : "com.apple.keylayout." + std::string(language);
+    installed.emplace(std::string(language), std::move(identifier));
+  }
+}
+
+}  // namespace carbon_seam
+
+namespace carbon_state {
+
+void resetInputSources() {
+  InputSourceState& s = state();
+  s.installed = {{"en", carbon_seam::kEnglishSourceID}};
+  s.calls.clear();
+  s.current.clear();
+}
+
+}  // namespace carbon_state
