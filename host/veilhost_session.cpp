@@ -160,6 +160,12 @@ int runSession(const Options& options, std::ostream& out, std::ostream& err) {
     out << jsonNewLine(instance->newResult(), instance->drawingModel(), instance->eventModel()) << '\n';
     Page page(*instance, out, err);
     if (instance->alive()) {
+      // A browser composites a Core Animation plug-in through its layer and
+      // asks for it right after the instance is made.
+      if (instance->drawingModel() == NPDrawingModelCoreAnimation) {
+        void* layer = nullptr;
+        instance->getValue(NPPVpluginCoreAnimationLayer, &layer);
+      }
       if (!hasWindowAction(options)) instance->setWindow(kDefaultWidth, kDefaultHeight);
       for (const Action& a : options.actions) page.apply(a);
     } else if (!options.actions.empty()) {
