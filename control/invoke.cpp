@@ -19,12 +19,12 @@ constexpr OutputMethod kMethods[kMethodCount] = {
     noResult,     // get_output7
     get_output8,  //
     noResult,     // get_output9
-    noResult,     // get_output10
-    noResult,     // get_output11
+    get_output10,  //
+    get_output11,  //
     get_output12,  //
-    noResult,     // get_output13
-    noResult,     // get_output14
-    noResult,     // get_output15
+    get_output13,  //
+    get_output14,  //
+    get_output15,  //
     get_output16,  //
     noResult,     // get_output17
     noResult,     // get_output18

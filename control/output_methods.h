@@ -31,6 +31,13 @@ void ClearSeCtrl(MethodCall& call);
 void get_output1(MethodCall& call);
 void get_output2(MethodCall& call);
 
+// The text encrypted with an RSA public key.
+void get_output10(MethodCall& call);
+void get_output11(MethodCall& call);
+void get_output13(MethodCall& call);
+void get_output14(MethodCall& call);
+void get_output15(MethodCall& call);
+
 // A method that has nothing to hand back yet answers with no result.
 void noResult(MethodCall& call);
 

@@ -1,8 +1,11 @@
 #include "control/output_steps.h"
 
+#include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "control/text_field_access.h"
+#include "crypto/session_key.h"
 #include "foundation/ns_string.h"
 #include "foundation/regex_match.h"
 #include "plugin/host_services.h"
@@ -15,21 +18,18 @@ icu::UnicodeString readTypedText(const editorplugin& obj) {
   return {};
 }
 
-bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
-  if (!obj.m_checkregex.isSet()) return true;
+std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
+  if (!obj.m_checkregex.isSet()) return std::nullopt;
   std::string_view bytes = obj.m_checkregex.view();
   icu::UnicodeString pattern = ns_string::fromDefaultCString(bytes.data(), bytes.size());
-  switch (doesMatchRegStringExp(text, pattern)) {
-    case RegexMatchResult::Match:
-      setInt32(obj.m_mismatch, 0);
-      return true;
-    case RegexMatchResult::NoMatch:
-      setInt32(obj.m_mismatch, 1);
-      return false;
-    case RegexMatchResult::InvalidPattern:
-      return true;
-  }
-  return true;
+  RegexMatchResult outcome = doesMatchRegStringExp(text, pattern);
+  if (outcome == RegexMatchResult::Match) setInt32(obj.m_mismatch, 0);
+  if (outcome == RegexMatchResult::NoMatch) setInt32(obj.m_mismatch, 1);
+  return outcome;
+}
+
+bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
+  return runOutputCheck(obj, text) != RegexMatchResult::NoMatch;
 }
 
 std::optional<std::string> textForOutput(editorplugin& obj, bool check) {
@@ -37,6 +37,12 @@ std::optional<std::string> textForOutput(editorplugin& obj, bool check) {
   if (text.length() == 0) return std::nullopt;
   if (check && !passesOutputCheck(obj, text)) return std::nullopt;
   return ns_string::utf8UpToFirstZero(text);
+}
+
+std::string wrapUnderSessionKey(const editorplugin& obj, std::string_view data) {
+  std::string_view material = obj.m_keymaterial.view();
+  auto keymaterial = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(material.data()), material.size());
+  return crypto::wrapWithSessionKey(data, keymaterial);
 }
 
 void setStringResult(NPVariant* result, std::string_view text) {

@@ -10,12 +10,18 @@
 #include <string_view>
 
 #include "control/editorplugin.h"
+#include "foundation/regex_match.h"
 
 namespace veilfield {
 
 // The typed text of the moment: the hosted field's string, else the record's
 // text, else empty.
 icu::UnicodeString readTypedText(const editorplugin& obj);
+
+// The output-time check against input3, with its outcome: nullopt when input3
+// is unset (m_mismatch untouched); Match sets m_mismatch to 0, NoMatch to 1;
+// InvalidPattern leaves it as it was.
+std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
 
 // The output-time check against input3. Answers true when the method may go
 // on: input3 unset, the whole text matches (m_mismatch = 0), or the pattern is
@@ -27,6 +33,10 @@ bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
 // empty, runs the output-time check when `check` is true, and gives the
 // text's UTF-8 bytes (up to the first zero byte). nullopt: no result.
 std::optional<std::string> textForOutput(editorplugin& obj, bool check);
+
+// The session-key wrapping of `data` under the object's input1, as every
+// wrapped output hands it back: base64 text, empty only when memory runs out.
+std::string wrapUnderSessionKey(const editorplugin& obj, std::string_view data);
 
 // Hands back a string result: a copy in host memory with a terminating zero.
 // An empty text, or no memory, leaves the result slot as it was.

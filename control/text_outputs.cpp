@@ -1,10 +1,6 @@
-#include <cstdint>
-#include <span>
-
 #include "control/output_methods.h"
 #include "control/output_steps.h"
 #include "crypto/md5_hex_digest.h"
-#include "crypto/session_key.h"
 
 namespace veilfield {
 
@@ -13,9 +9,7 @@ namespace veilfield {
 void get_output1(MethodCall& call) {
   std::optional<std::string> text = textForOutput(call.obj, true);
   if (!text) return;
-  std::string_view material = call.obj.m_keymaterial.view();
-  auto keymaterial = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(material.data()), material.size());
-  setStringResult(call.result, crypto::wrapWithSessionKey(*text, keymaterial));
+  setStringResult(call.result, wrapUnderSessionKey(call.obj, *text));
 }
 
 // The MD5 digest of the typed text's UTF-8 bytes, in upper-case hex.

@@ -18,6 +18,12 @@ std::optional<double> doubleOf(const NPVariant* v);
 // is a string; nullopt for every other type. A null pointer reads as empty.
 std::optional<std::string_view> bytesOf(const NPVariant* v);
 
+// truncatedInt32Of: the value of an int32 variant, or of a double variant
+// truncated toward zero when the truncation lies within the int32 range;
+// nullopt for every other type and for doubles without such a value
+// (not-a-number, infinities, values beyond the range).
+std::optional<int32_t> truncatedInt32Of(const NPVariant* v);
+
 // decimalPrefix reads a number as the C library's atoi does (leading white
 // space, an optional sign, decimal digits up to the first other character; no
 // digits give 0), reading no further than the view. Values beyond the int32

@@ -12,15 +12,6 @@ using veilhost::Value;
 
 using TextOutputs = PluginHarness;
 
-// Unwraps a get_output1 result with OpenSSL: base64, AES-256-ECB under the
-// wrapping key of the key material, then the appended zero bytes removed.
-std::string unwrap(const std::string& wrapped, std::string_view material) {
-  std::string cipher = reference::unbase64(wrapped);
-  std::string plain = reference::aes256Ecb(cipher, reference::asKey(reference::referenceWrappingKey(material)), false);
-  while (!plain.empty() && plain.back() == '\0') plain.pop_back();
-  return plain;
-}
-
 TEST_F(TextOutputs, WrappedTextDecryptsIndependently) {
   const std::string material = "0123456789abcdef0123456789ABCDEF";
   veilhost::Instance& instance = newInstance({{"input1", material}});
@@ -38,7 +29,7 @@ TEST_F(TextOutputs, WrappedTextDecryptsIndependently) {
     const std::string& wrapped = r.result.stringValue();
     EXPECT_EQ(wrapped.size(), c.characters);
     EXPECT_EQ(wrapped, reference::referenceWrap(c.typed, material));
-    EXPECT_EQ(unwrap(wrapped, material), c.typed);
+    EXPECT_EQ(reference::referenceUnwrap(wrapped, material), c.typed);
     EXPECT_EQ(obj.invoke("get_output1").result.stringValue(), wrapped) << "no random element";
   }
 }
@@ -53,7 +44,7 @@ TEST_F(TextOutputs, KeyMaterialChangesTheWrapping) {
   obj.setProperty("input1", Value::string("some key material"));
   const std::string keyed = obj.invoke("get_output1").result.stringValue();
   EXPECT_NE(keyed, none);
-  EXPECT_EQ(unwrap(keyed, "some key material"), "abc");
+  EXPECT_EQ(reference::referenceUnwrap(keyed, "some key material"), "abc");
 }
 
 TEST_F(TextOutputs, NonAsciiTextIsWrappedAndDigestedAsUtf8) {
@@ -61,7 +52,7 @@ TEST_F(TextOutputs, NonAsciiTextIsWrappedAndDigestedAsUtf8) {
   veilhost::ScriptObject& obj = page(instance);
   const std::string utf8 = "caf\xC3\xA9";
   record(instance)->typedText = icu::UnicodeString::fromUTF8(utf8);
-  EXPECT_EQ(unwrap(obj.invoke("get_output1").result.stringValue(), ""), utf8);
+  EXPECT_EQ(reference::referenceUnwrap(obj.invoke("get_output1").result.stringValue(), ""), utf8);
   // md5 of the five bytes, as computed by md5sum.
   EXPECT_EQ(obj.invoke("get_output2").result.stringValue(), "07117FE4A1EBD544965DC19573183DA2");
 }

@@ -248,4 +248,10 @@ std::string referenceWrap(std::string_view data, std::string_view material) {
   return base64(aes256Ecb(padded, asKey(referenceWrappingKey(material)), true));
 }
 
+std::string referenceUnwrap(std::string_view wrapped, std::string_view material) {
+  std::string plain = aes256Ecb(unbase64(wrapped), asKey(referenceWrappingKey(material)), false);
+  while (!plain.empty() && plain.back() == '\0') plain.pop_back();
+  return plain;
+}
+
 }  // namespace reference

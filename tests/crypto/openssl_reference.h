@@ -58,6 +58,9 @@ std::string referenceWrappingKey(std::string_view material);
 // The wrapping by its definition: 16 - (n mod 16) zero bytes appended,
 // AES-256-ECB under the wrapping key, base64.
 std::string referenceWrap(std::string_view data, std::string_view material);
+// The wrapping undone: base64, AES-256-ECB decryption under the wrapping key,
+// then the appended zero bytes removed (so for data that does not end in one).
+std::string referenceUnwrap(std::string_view wrapped, std::string_view material);
 
 // DER of the private key as PKCS#1 RSAPrivateKey.
 std::string rsaPrivateKeyDer(EVP_PKEY* key);
