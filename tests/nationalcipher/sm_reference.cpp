@@ -7,6 +7,7 @@
 #include <openssl/param_build.h>
 #include <openssl/x509.h>
 
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 
@@ -229,11 +230,8 @@ std::string bytes32(const BIGNUM* n) {
 }
 
 std::string upperHex(std::string_view bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += "0123456789ABCDEF"[b >> 4];
-    out += "0123456789ABCDEF"[b & 0x0F];
-  }
+  std::string out = reference::hexOf(bytes);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 
