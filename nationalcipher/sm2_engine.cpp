@@ -2,6 +2,8 @@
 
 #include <openssl/err.h>
 
+#include <iterator>
+
 #include "nationalcipher/sm2_pmeth.h"
 
 namespace nationalcipher {

@@ -143,6 +143,24 @@ TEST_F(Sm2Method, EncryptThroughKeyContext) {
   EXPECT_EQ(smref::sm2Decrypt(pair_.pkey.get(), cipher), message);
 }
 
+// Each container's engine owns the method its contexts use, so freeing one
+// container leaves the contexts of another working.
+TEST_F(Sm2Method, ContextOutlivesOtherContainersAndItsOwn) {
+  crypto::EvpPkeyPtr first = publicOnly();
+  crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(first.get(), nullptr));
+  ASSERT_NE(ctx, nullptr);
+  {
+    crypto::EvpPkeyPtr second = publicOnly();
+    crypto::EvpPkeyCtxPtr other(EVP_PKEY_CTX_new(second.get(), nullptr));
+    ASSERT_NE(other, nullptr);
+  }
+  first.reset();  // the context holds the container and its engine
+  ASSERT_EQ(EVP_PKEY_encrypt_init(ctx.get()), 1);
+  std::size_t length = 0;
+  EXPECT_EQ(EVP_PKEY_encrypt(ctx.get(), nullptr, &length, u8("abc"), 3), 1);
+  EXPECT_EQ(length, 100u);
+}
+
 TEST_F(Sm2Method, SmallOutputBufferIsRefusedWithTheNeededLength) {
   crypto::EvpPkeyPtr pkey = keyPair();
   crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(pkey.get(), nullptr));
