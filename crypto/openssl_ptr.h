@@ -7,6 +7,7 @@
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/ec.h>
+#include <openssl/engine.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -41,12 +42,30 @@ using EcGroupPtr = std::unique_ptr<EC_GROUP, OpensslDeleter<EC_GROUP_free>>;
 using X509Ptr = std::unique_ptr<X509, OpensslDeleter<X509_free>>;
 using OpensslBytesPtr = std::unique_ptr<unsigned char, OpensslFreeDeleter>;
 
-// RSA and EC_KEY are deprecated in OpenSSL 3.0 but still present; the code
-// that needs them owns them through these.
+// RSA, EC_KEY, engines and the method records built by hand (digests,
+// ciphers and public-key methods) are deprecated in OpenSSL 3.0 but still
+// present; the code that needs them owns them through these. Their deleters
+// are plain classes, compiled here once, so that code using the pointers
+// needs no deprecation switch of its own.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-using RsaPtr = std::unique_ptr<RSA, OpensslDeleter<RSA_free>>;
-using EcKeyPtr = std::unique_ptr<EC_KEY, OpensslDeleter<EC_KEY_free>>;
+#define VEIL_DEPRECATED_DELETER(Name, Type, Free) \
+  struct Name {                                  \
+    void operator()(Type* p) const noexcept { Free(p); } \
+  }
+VEIL_DEPRECATED_DELETER(RsaDeleter, RSA, RSA_free);
+VEIL_DEPRECATED_DELETER(EcKeyDeleter, EC_KEY, EC_KEY_free);
+VEIL_DEPRECATED_DELETER(EngineDeleter, ENGINE, ENGINE_free);
+VEIL_DEPRECATED_DELETER(EvpMdMethDeleter, EVP_MD, EVP_MD_meth_free);
+VEIL_DEPRECATED_DELETER(EvpCipherMethDeleter, EVP_CIPHER, EVP_CIPHER_meth_free);
+VEIL_DEPRECATED_DELETER(EvpPkeyMethodDeleter, EVP_PKEY_METHOD, EVP_PKEY_meth_free);
+#undef VEIL_DEPRECATED_DELETER
+using RsaPtr = std::unique_ptr<RSA, RsaDeleter>;
+using EcKeyPtr = std::unique_ptr<EC_KEY, EcKeyDeleter>;
+using EnginePtr = std::unique_ptr<ENGINE, EngineDeleter>;
+using EvpMdMethPtr = std::unique_ptr<EVP_MD, EvpMdMethDeleter>;
+using EvpCipherMethPtr = std::unique_ptr<EVP_CIPHER, EvpCipherMethDeleter>;
+using EvpPkeyMethodPtr = std::unique_ptr<EVP_PKEY_METHOD, EvpPkeyMethodDeleter>;
 #pragma GCC diagnostic pop
 
 }  // namespace crypto
