@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include "crypto/hex_codec.h"
 #include "nationalcipher/m_sm3.h"
 
 namespace nationalcipher {
@@ -14,13 +15,7 @@ std::string sm3hex(std::string_view bytes) noexcept {
     return {};
   }
   try {
-    std::string hex;
-    hex.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) {
-      hex += "0123456789ABCDEF"[digest[i] >> 4];
-      hex += "0123456789ABCDEF"[digest[i] & 0x0F];
-    }
-    return hex;
+    return crypto::string2hex(std::string_view(reinterpret_cast<const char*>(digest), length));
   } catch (...) {
     return {};
   }
