@@ -22,6 +22,14 @@ std::optional<std::string_view> bytesOf(const NPVariant* v) {
   return std::string_view(s.UTF8Characters, s.UTF8Length);
 }
 
+std::optional<int32_t> truncatedInt32Of(const NPVariant* v) {
+  if (std::optional<int32_t> i = int32Of(v)) return i;
+  std::optional<double> d = doubleOf(v);
+  if (!d) return std::nullopt;
+  if (!(*d > -2147483649.0 && *d < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(*d);  // inside the range: truncation is defined
+}
+
 int32_t decimalPrefix(std::string_view text) {
   std::size_t i = 0;
   auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };

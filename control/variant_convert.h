@@ -18,6 +18,11 @@ std::optional<double> doubleOf(const NPVariant* v);
 // is a string; nullopt for every other type. A null pointer reads as empty.
 std::optional<std::string_view> bytesOf(const NPVariant* v);
 
+// truncatedInt32Of reads a number argument: an int32 as it is, a double
+// truncated toward zero. A double that is not a number or lies beyond the
+// int32 range gives -2147483648. nullopt for every other type.
+std::optional<int32_t> truncatedInt32Of(const NPVariant* v);
+
 // decimalPrefix reads a number as the C library's atoi does (leading white
 // space, an optional sign, decimal digits up to the first other character; no
 // digits give 0), reading no further than the view. Values beyond the int32
