@@ -48,9 +48,9 @@ struct ifaddrs {
   char* ifa_name;
   unsigned int ifa_flags;
   sockaddr* ifa_addr;  // may be null
-  sockaddr* ifa_netmask;
-  sockaddr* ifa_dstaddr;
-  void* ifa_data;
+  sockaddr* ifa_netmask;  // always null here
+  // (The destination address is left out: <ifaddrs.h> takes its name as a macro.)
+  void* ifa_data;         // always null here
 };
 
 // getifaddrs sets *list to the interface entries in the system's order (null

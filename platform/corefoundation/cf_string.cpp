@@ -94,7 +94,7 @@ CFStringRef CFStringMakeConstant(const char* cString) {
   std::string key = cString ? cString : "";
   auto it = constants->find(key);
   if (it == constants->end()) {
-    auto* s = new CFStringObject(icu::UnicodeString(key.c_str(), US_INV));
+    auto* s = new CFStringObject(icu::UnicodeString(key.c_str(), -1, US_INV));
     s->constant = true;
     it = constants->emplace(key, s).first;
   }
