@@ -74,6 +74,41 @@ TEST(PositiveOrZero, Int32) {
   EXPECT_EQ(positiveOrZero(int32_t{-5}), 0);
 }
 
+TEST(TruncatedInt32, NumbersTowardZeroAndOtherTypesNot) {
+  constexpr int32_t kOutside = std::numeric_limits<int32_t>::min();
+  struct Case {
+    double value;
+    int32_t expected;
+  } cases[] = {
+      {1.9, 1},
+      {-0.5, 0},
+      {-2.7, -2},
+      {2147483647.9, 2147483647},
+      {-2147483648.9, kOutside},
+      {2147483648.0, kOutside},
+      {-2147483649.0, kOutside},
+      {1e12, kOutside},
+      {std::nan(""), kOutside},
+      {-std::numeric_limits<double>::infinity(), kOutside},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    NPVariant d{};
+    d.type = NPVariantType_Double;
+    d.value.doubleValue = c.value;
+    EXPECT_EQ(veilfield::truncatedInt32Of(&d), c.expected);
+  }
+  NPVariant i{};
+  i.type = NPVariantType_Int32;
+  i.value.intValue = -7;
+  EXPECT_EQ(veilfield::truncatedInt32Of(&i), -7);
+  NPVariant s{};
+  s.type = NPVariantType_String;
+  s.value.stringValue = {"1", 1};
+  EXPECT_FALSE(veilfield::truncatedInt32Of(&s));
+  EXPECT_FALSE(veilfield::truncatedInt32Of(nullptr));
+}
+
 TEST(VariantTypes, OnlyTheirOwnType) {
   NPVariant i{};
   i.type = NPVariantType_Int32;
