@@ -33,8 +33,7 @@ void appendItems(Json::Value& document, const char* name, const std::vector<std:
 }  // namespace
 
 std::string getdeviceinfo(std::string_view useragentBuffer) {
-  // Gathered in this order: the look-ups that run commands and the web
-  // request come late, as they always have.
+  // The facts in a fixed order, the slow look-ups (ARP listing, web request) last.
   std::vector<std::string> macs = split(GetMacList());
   std::vector<std::string> addresses = split(GetOnlyIPList());
   std::vector<std::string> disks = split(getharddisksn());

@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include <exception>
 #include <optional>
 
 #include "deviceinfo/gateway_mac.h"
@@ -20,7 +21,13 @@ std::string vendorFromReply(std::string_view reply) {
   std::string rest = ns_string::utf8UpToFirstZero(restText);
   Json::Value root;
   Json::Reader reader;
-  if (reader.parse(rest, root, true) && root.isObject()) {
+  bool parsed = false;
+  try {
+    parsed = reader.parse(rest, root, true);
+  } catch (const std::exception&) {
+    parsed = false;  // nested too deeply for the reader: not readable
+  }
+  if (parsed && root.isObject()) {
     const Json::Value& company = static_cast<const Json::Value&>(root)["company"];
     if (company.isString()) return company.asString();
   }

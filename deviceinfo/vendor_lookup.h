@@ -13,7 +13,8 @@ inline constexpr std::string_view kVendorLookupHost = "macvendors.co";
 // vendorFromReply answers the vendor text of a lookup reply (UTF-8 text): the
 // reply without its first character, or, when that rest starts with a JSON
 // object whose member "company" is a string (whatever follows the object),
-// that string. Empty for an empty reply.
+// that string. Empty for an empty reply. A rest the JSON reader cannot read
+// (also one nested too deeply for it) is the answer as it stands.
 std::string vendorFromReply(std::string_view reply);
 
 // getcompany finds the gateway's MAC text (running "arp -a"), asks the

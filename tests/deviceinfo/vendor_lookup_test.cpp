@@ -86,6 +86,7 @@ TEST(VendorReply, ReadAfterItsFirstCharacter) {
       {"an empty reply", "", ""},
       {"a reply that is not UTF-8", "[\xFF\xFE]", ""},
       {"comments are allowed", "[/* note */ {\"company\":\"C\"}]", "C"},
+      {"nesting too deep for the reader", std::string(3000, '['), std::string(2999, '[')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
