@@ -16,9 +16,9 @@ constexpr OutputMethod kMethods[kMethodCount] = {
     get_output4,  //
     get_output5,  //
     get_output6,  //
-    noResult,     // get_output7
+    get_output7,  //
     get_output8,  //
-    noResult,     // get_output9
+    get_output9,  //
     get_output10,  //
     get_output11,  //
     get_output12,  //
@@ -29,7 +29,7 @@ constexpr OutputMethod kMethods[kMethodCount] = {
     noResult,     // get_output17
     noResult,     // get_output18
     noResult,     // get_output19
-    noResult,     // get_output20
+    get_output20,  //
     noResult,     // get_output21
     noResult,     // get_output22
     ClearSeCtrl,  //

@@ -38,6 +38,11 @@ void get_output13(MethodCall& call);
 void get_output14(MethodCall& call);
 void get_output15(MethodCall& call);
 
+// The hardware identifiers and the device fingerprint under the session key.
+void get_output7(MethodCall& call);
+void get_output9(MethodCall& call);
+void get_output20(MethodCall& call);
+
 // A method that has nothing to hand back yet answers with no result.
 void noResult(MethodCall& call);
 

@@ -25,9 +25,9 @@ std::optional<std::string_view> bytesOf(const NPVariant* v) {
 std::optional<int32_t> truncatedInt32Of(const NPVariant* v) {
   if (std::optional<int32_t> i = int32Of(v)) return i;
   std::optional<double> d = doubleOf(v);
-  // The open bounds keep every double whose truncation fits; NaN fails both.
-  if (!d || !(*d > -2147483649.0 && *d < 2147483648.0)) return std::nullopt;
-  return static_cast<int32_t>(*d);
+  if (!d) return std::nullopt;
+  if (!(*d > -2147483649.0 && *d < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(*d);  // inside the range: truncation is defined
 }
 
 int32_t decimalPrefix(std::string_view text) {

@@ -18,10 +18,9 @@ std::optional<double> doubleOf(const NPVariant* v);
 // is a string; nullopt for every other type. A null pointer reads as empty.
 std::optional<std::string_view> bytesOf(const NPVariant* v);
 
-// truncatedInt32Of: the value of an int32 variant, or of a double variant
-// truncated toward zero when the truncation lies within the int32 range;
-// nullopt for every other type and for doubles without such a value
-// (not-a-number, infinities, values beyond the range).
+// truncatedInt32Of reads a number argument: an int32 as it is, a double
+// truncated toward zero. A double that is not a number or lies beyond the
+// int32 range gives -2147483648. nullopt for every other type.
 std::optional<int32_t> truncatedInt32Of(const NPVariant* v);
 
 // decimalPrefix reads a number as the C library's atoi does (leading white

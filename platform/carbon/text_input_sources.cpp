@@ -7,8 +7,18 @@
 
 #include "carbon/carbon_seam.h"
 #include "carbon/seam_state.h"
+#include "corefoundation/cf_object.h"
 
-struct TISInputSourceObject {
+namespace {
+
+constexpr CFTypeID kInputSourceTypeID = 302;
+
+}  // namespace
+
+// An input source is a CoreFoundation object, so CFRelease lets it go.
+struct TISInputSourceObject : CFObject {
+  explicit TISInputSourceObject(std::string id) : CFObject(kInputSourceTypeID), identifier(std::move(id)) {}
+  ~TISInputSourceObject() override;
   std::string identifier;
 };
 
@@ -42,7 +52,7 @@ TISInputSourceRef TISCopyInputSourceForLanguage(std::string_view language) {
     s.calls.push_back(call + "null");
     return nullptr;
   }
-  auto source = std::make_unique<TISInputSourceObject>(TISInputSourceObject{it->second});
+  auto source = std::make_unique<TISInputSourceObject>(it->second);
   s.calls.push_back(call + source->identifier);
   s.live.insert(source.get());
   return source.release();
@@ -57,14 +67,10 @@ OSStatus TISSelectInputSource(TISInputSourceRef source) {
   return noErr;
 }
 
-void CFRelease(CFTypeRef object) {
+TISInputSourceObject::~TISInputSourceObject() {
   InputSourceState& s = state();
-  auto* source = static_cast<TISInputSourceObject*>(const_cast<void*>(object));
-  auto it = s.live.find(source);
-  if (it == s.live.end()) return;  // null, or not a reference we handed out
-  s.calls.push_back("CFRelease " + source->identifier);
-  s.live.erase(it);
-  delete source;
+  s.calls.push_back("CFRelease " + identifier);
+  s.live.erase(this);
 }
 
 namespace carbon_seam {

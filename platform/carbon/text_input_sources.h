@@ -6,11 +6,11 @@
 
 #include <string_view>
 
+#include "corefoundation/cf_base.h"
 #include "coreservices/mac_types.h"
 
 struct TISInputSourceObject;
 typedef TISInputSourceObject* TISInputSourceRef;
-typedef const void* CFTypeRef;
 
 // TISCopyInputSourceForLanguage answers a new reference to the keyboard
 // source that types `language` (a language code such as "en"), or null when
@@ -22,6 +22,4 @@ TISInputSourceRef TISCopyInputSourceForLanguage(std::string_view language);
 // paramErr for a null source (nothing changes then).
 OSStatus TISSelectInputSource(TISInputSourceRef source);
 
-// CFRelease gives back one reference to a platform object; here the only such
-// objects are input sources. A null argument is ignored.
-void CFRelease(CFTypeRef object);
+// A source is given back with CFRelease (corefoundation/cf_base.h).

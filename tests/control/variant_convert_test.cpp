@@ -74,34 +74,29 @@ TEST(PositiveOrZero, Int32) {
   EXPECT_EQ(positiveOrZero(int32_t{-5}), 0);
 }
 
-TEST(TruncatedInt32Of, WholeNumbersOfInt32AndDouble) {
-  auto number = [](double d) {
-    NPVariant v{};
-    v.type = NPVariantType_Double;
-    v.value.doubleValue = d;
-    return v;
-  };
+TEST(TruncatedInt32, NumbersTowardZeroAndOtherTypesNot) {
+  constexpr int32_t kOutside = std::numeric_limits<int32_t>::min();
   struct Case {
     double value;
-    std::optional<int32_t> expected;
+    int32_t expected;
   } cases[] = {
-      {0.9, 0},
-      {-0.9, 0},
-      {1.5, 1},
-      {-2.5, -2},
+      {1.9, 1},
+      {-0.5, 0},
+      {-2.7, -2},
       {2147483647.9, 2147483647},
-      {-2147483648.9, std::numeric_limits<int32_t>::min()},
-      {2147483648.0, std::nullopt},
-      {-2147483649.0, std::nullopt},
-      {4294967296.0, std::nullopt},  // would wrap to 0 in a plain conversion
-      {std::nan(""), std::nullopt},
-      {std::numeric_limits<double>::infinity(), std::nullopt},
-      {-std::numeric_limits<double>::infinity(), std::nullopt},
+      {-2147483648.9, kOutside},
+      {2147483648.0, kOutside},
+      {-2147483649.0, kOutside},
+      {1e12, kOutside},
+      {std::nan(""), kOutside},
+      {-std::numeric_limits<double>::infinity(), kOutside},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    NPVariant v = number(c.value);
-    EXPECT_EQ(veilfield::truncatedInt32Of(&v), c.expected);
+    NPVariant d{};
+    d.type = NPVariantType_Double;
+    d.value.doubleValue = c.value;
+    EXPECT_EQ(veilfield::truncatedInt32Of(&d), c.expected);
   }
   NPVariant i{};
   i.type = NPVariantType_Int32;

@@ -16,6 +16,7 @@
 #include "control/edit_np_object.h"
 #include "control/editorplugin.h"
 #include "coreservices/gestalt_seam.h"
+#include "foundation/url_request_seam.h"
 #include "host/browser.h"
 #include "host/instance.h"
 #include "host/plugin.h"
@@ -37,6 +38,7 @@ class PluginHarness : public ::testing::Test {
   void SetUp() override {
     veilhost::Browser::get().reset();
     gestalt_seam::setSystemVersion(10, 15, 7);  // CoreGraphics mode unless a test says otherwise
+    url_request_seam::setReply(std::nullopt);   // no test reaches the network: web requests fail
     plugin = veilhost::Plugin::fromEntryPoints({NP_Initialize, NP_GetEntryPoints, NP_Shutdown});
     ASSERT_NE(plugin, nullptr);
     ASSERT_EQ(plugin->start(), NPERR_NO_ERROR);
@@ -54,6 +56,7 @@ class PluginHarness : public ::testing::Test {
     EXPECT_TRUE(veilhost::Browser::get().problems().empty()) << problemsText();
     plugin.reset();
     gestalt_seam::reset();
+    url_request_seam::reset();
   }
 
   std::string problemsText() const {

@@ -1,0 +1,24 @@
+// The platform's user defaults, as far as the preferred-language list
+// "AppleLanguages" goes (the only default read here).
+//
+// In this stand-in the list is the user's locale settings: the entries of
+// LANGUAGE (separated by ":"), then LC_ALL, LC_MESSAGES and LANG, each as a
+// language tag ("de_CH.UTF-8" gives "de-CH"), without "C", "POSIX" and
+// repeats.
+#pragma once
+
+#include <unicode/unistr.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class NSUserDefaults {
+ public:
+  static NSUserDefaults& standardUserDefaults();
+
+  // objectForKey answers the list kept under `key`, or nullopt when the
+  // default is not set (every key but "AppleLanguages", and that one when
+  // the user has no language settings).
+  std::optional<std::vector<icu::UnicodeString>> objectForKey(std::string_view key) const;
+};

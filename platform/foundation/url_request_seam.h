@@ -1,0 +1,29 @@
+// Test control over the URL requests: where they go, or what they answer,
+// and what was asked.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace url_request_seam {
+
+// Send every request over plain HTTP to `hostAndPort` (e.g.
+// "127.0.0.1:8080") in place of the URL's own host, keeping its path;
+// proxies are not used.
+void redirectTo(const std::string& hostAndPort);
+
+// Answer every request with `body` (nullopt: the request fails) without any
+// connection.
+void setReply(std::optional<std::string> body);
+
+// The requests sent since the last reset, with their URL as the request gave it.
+struct Request {
+  std::string method;
+  std::string url;
+};
+std::vector<Request> requests();
+
+void reset();
+
+}  // namespace url_request_seam

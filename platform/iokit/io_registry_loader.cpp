@@ -1,0 +1,137 @@
+// Builds the registry tree from the Linux system files.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "iokit/io_registry_internal.h"
+#include "iokit/io_registry_seam.h"
+#include "sysfiles/system_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool& failing() {
+  static bool f = false;
+  return f;
+}
+
+std::optional<std::string> platformSerialNumber() {
+  for (const char* file : {"/sys/class/dmi/id/product_serial", "/sys/class/dmi/id/product_uuid"}) {
+    std::optional<std::string> value = system_files::readValue(system_files::pathOf(file));
+    if (value && !value->empty()) return value;
+  }
+  return std::nullopt;
+}
+
+// The serial number udev recorded for the block device whose "dev" attribute
+// is `dev` ("8:0").
+std::optional<std::string> udevSerial(const std::string& dev) {
+  std::optional<std::string> data = system_files::readFile(system_files::pathOf("/run/udev/data/b" + dev));
+  if (!data) return std::nullopt;
+  constexpr std::string_view kKey = "E:ID_SERIAL_SHORT=";
+  std::size_t start = 0;
+  while (start < data->size()) {
+    std::size_t end = data->find('\n', start);
+    if (end == std::string::npos) end = data->size();
+    std::string_view line(data->data() + start, end - start);
+    if (line.starts_with(kKey)) return std::string(line.substr(kKey.size()));
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> blockDeviceNames(const fs::path& blockDir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(blockDir, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class RegistryBuilder {
+ public:
+  RegistryBuilder() : devices_(fs::weakly_canonical(system_files::pathOf("/sys/devices"))) {
+    RegistryNode root;
+    root.className = "IOPlatformExpertDevice";
+    if (std::optional<std::string> serial = platformSerialNumber()) root.properties["IOPlatformSerialNumber"] = *serial;
+    snapshot_->nodes.push_back(std::move(root));
+  }
+
+  // Adds the disk found at /sys/block/<name> as disk<next number>; virtual
+  // devices (loop, ram, device-mapper, ...) are left out.
+  void addDisk(const std::string& name) {
+    std::error_code ec;
+    fs::path real = fs::canonical(system_files::pathOf("/sys/block") / name, ec);
+    if (ec) return;
+    fs::path relative = real.lexically_relative(devices_);
+    std::vector<fs::path> chain;  // device directories, outermost first
+    if (relative.empty() || *relative.begin() == "..") {
+      chain.push_back(real);
+    } else {
+      if (*relative.begin() == "virtual") return;
+      fs::path dir = devices_;
+      for (const fs::path& part : relative) chain.push_back(dir /= part);
+    }
+    std::ptrdiff_t parent = 0;
+    for (const fs::path& dir : chain) parent = static_cast<std::ptrdiff_t>(nodeFor(dir, parent));
+    RegistryNode& block = snapshot_->nodes[static_cast<std::size_t>(parent)];
+    if (!block.properties.contains("Serial Number")) {
+      std::optional<std::string> dev = system_files::readValue(real / "dev");
+      if (dev) {
+        if (std::optional<std::string> serial = udevSerial(*dev)) block.properties["Serial Number"] = *serial;
+      }
+    }
+    RegistryNode media;
+    media.className = "IOMedia";
+    media.properties["BSD Name"] = "disk" + std::to_string(disks_++);
+    media.parent = parent;
+    snapshot_->nodes.push_back(std::move(media));
+  }
+
+  std::shared_ptr<const RegistrySnapshot> finish() { return std::move(snapshot_); }
+
+ private:
+  // The node of a device directory, made on first sight with its "serial"
+  // attribute as "Serial Number".
+  std::size_t nodeFor(const fs::path& dir, std::ptrdiff_t parent) {
+    auto known = nodeOfDir_.find(dir);
+    if (known != nodeOfDir_.end()) return known->second;
+    RegistryNode node;
+    node.className = "IOService";
+    node.parent = parent;
+    if (std::optional<std::string> serial = system_files::readValue(dir / "serial"))
+      node.properties["Serial Number"] = *serial;
+    snapshot_->nodes.push_back(std::move(node));
+    return nodeOfDir_[dir] = snapshot_->nodes.size() - 1;
+  }
+
+  fs::path devices_;
+  std::shared_ptr<RegistrySnapshot> snapshot_ = std::make_shared<RegistrySnapshot>();
+  std::map<fs::path, std::size_t> nodeOfDir_;
+  int disks_ = 0;
+};
+
+}  // namespace
+
+namespace io_registry_internal {
+
+std::shared_ptr<const RegistrySnapshot> loadRegistry() {
+  if (failing()) return nullptr;
+  RegistryBuilder builder;
+  for (const std::string& name : blockDeviceNames(system_files::pathOf("/sys/block"))) builder.addDisk(name);
+  return builder.finish();
+}
+
+}  // namespace io_registry_internal
+
+namespace io_registry_seam {
+
+void setFailing(bool f) { failing() = f; }
+void reset() { failing() = false; }
+
+}  // namespace io_registry_seam

@@ -1,0 +1,174 @@
+// The environment facts: local time, system version, time-zone name,
+// preferred language, screen sizes, user agent and Wi-Fi name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "appkit/screen_seam.h"
+#include "clock/system_time_seam.h"
+#include "corewlan/corewlan_seam.h"
+#include "coreservices/gestalt_seam.h"
+#include "deviceinfo/device_tree.h"
+#include "deviceinfo/environment_facts.h"
+#include "deviceinfo/wifi_name.h"
+#include "foundation/user_defaults_seam.h"
+
+namespace {
+
+using testing_support::DeviceTree;
+
+class EnvironmentFacts : public ::testing::Test {
+ protected:
+  void TearDown() override { gestalt_seam::reset(); }
+  DeviceTree device;
+};
+
+TEST_F(EnvironmentFacts, LocalTimeIsTheZonesOwn) {
+  // 09:30:05 on 31 January 2024 in each zone, whatever UTC says.
+  struct Case {
+    const char* zone;
+    std::time_t instant;
+  } cases[] = {
+      {"Asia/Tokyo", 1706661005},           // 2024-01-31 00:30:05 UTC
+      {"America/Los_Angeles", 1706722205},  // 2024-01-31 17:30:05 UTC
+      {"UTC", 1706693405},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    system_time_seam::setZone(c.zone);
+    system_time_seam::setNow(c.instant);
+    EXPECT_EQ(deviceinfo::getgmt(), "20240131093005");
+  }
+  system_time_seam::setNow(-62135596800LL);  // year 1: still zero-filled to four digits
+  system_time_seam::setZone("UTC");
+  EXPECT_EQ(deviceinfo::getgmt(), "00010101000000");
+  system_time_seam::setLocalTimeFailing(true);
+  EXPECT_EQ(deviceinfo::getgmt(), "");
+}
+
+TEST_F(EnvironmentFacts, SystemVersionAndZoneName) {
+  gestalt_seam::setSystemVersion(10, 15, 7);
+  EXPECT_EQ(deviceinfo::getosversion(), "Version 10.15.7");
+  gestalt_seam::setFailing(true);
+  EXPECT_EQ(deviceinfo::getosversion(), "Version 0.0.0");
+
+  struct Case {
+    const char* zone;
+    const char* name;
+  } zones[] = {{"Europe/Paris", "Central European Time"}, {"America/Los_Angeles", "Pacific Time"},
+               {"Not/AZone", ""}};
+  for (const auto& c : zones) {
+    SCOPED_TRACE(c.zone);
+    system_time_seam::setZone(c.zone);
+    EXPECT_EQ(deviceinfo::gettimezone(), c.name);
+  }
+  system_time_seam::setZone("Europe/Paris");
+  system_time_seam::setZoneNamesFailing(true);
+  EXPECT_EQ(deviceinfo::gettimezone(), "");
+}
+
+TEST_F(EnvironmentFacts, FirstPreferredLanguage) {
+  struct Case {
+    const char* what;
+    std::optional<std::vector<std::string>> languages;
+    const char* first;
+  } cases[] = {
+      {"a list", std::vector<std::string>{"de-CH", "en"}, "de-CH"},
+      {"an empty list", std::vector<std::string>{}, ""},
+      {"no such default", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    user_defaults_seam::setPreferredLanguages(c.languages);
+    EXPECT_EQ(deviceinfo::getdelan(), c.first);
+  }
+}
+
+TEST_F(EnvironmentFacts, PreferredLanguagesFromTheLocaleSettings) {
+  user_defaults_seam::reset();
+  struct Case {
+    const char* language;
+    const char* lcAll;
+    const char* lang;
+    const char* first;
+  } cases[] = {
+      {"fr_FR:en", nullptr, "de_DE.UTF-8", "fr-FR"},
+      {nullptr, nullptr, "de_CH.UTF-8@euro", "de-CH"},
+      {nullptr, "C.UTF-8", "pt_BR.UTF-8", "pt-BR"},
+      {nullptr, nullptr, "C.UTF-8", ""},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    for (auto [name, value] : {std::pair{"LANGUAGE", c.language}, {"LC_ALL", c.lcAll}, {"LANG", c.lang}}) {
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    }
+    unsetenv("LC_MESSAGES");
+    EXPECT_EQ(deviceinfo::getdelan(), c.first);
+  }
+}
+
+TEST_F(EnvironmentFacts, ScreenSizesMainFirst) {
+  using screen_seam::Screen;
+  auto screen = [](double w, double h) { return Screen{NSMakeRect(0, 0, w, h + 25), NSMakeRect(0, 0, w, h)}; };
+  struct Case {
+    const char* what;
+    std::vector<Screen> screens;
+    int main;
+    const char* text;
+  } cases[] = {
+      {"one screen", {screen(1440, 875)}, 0, "1440x875"},
+      {"the main one second in the list comes first", {screen(1920, 1080), screen(1440, 875), screen(800, 600)}, 1,
+       "1440x875,1920x1080,800x600"},
+      {"fractions are dropped", {screen(1439.5, 874.9)}, 0, "1439x874"},
+      {"sizes no int holds count as 0", {screen(NAN, 1e12)}, 0, "0x0"},
+      {"no screens", {}, -1, ""},
+      {"no main screen: its place stays empty", {screen(800, 600)}, -1, ",800x600"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen_seam::setScreens(c.screens, c.main);
+    EXPECT_EQ(deviceinfo::getscreenresolution(), c.text);
+  }
+}
+
+TEST_F(EnvironmentFacts, ScreensOfTheConnectedDisplays) {
+  screen_seam::reset();
+  device.writeFile("/sys/class/drm/card0-HDMI-A-1/status", "connected\n");
+  device.writeFile("/sys/class/drm/card0-HDMI-A-1/modes", "2560x1440\n1920x1080\n");
+  device.writeFile("/sys/class/drm/card0-DP-1/status", "disconnected\n");
+  device.writeFile("/sys/class/drm/card0-DP-1/modes", "");
+  device.writeFile("/sys/class/drm/card0-eDP-2/status", "connected\n");
+  device.writeFile("/sys/class/drm/card0-eDP-2/modes", "1366x768\n");
+  // In name order DP-1 (off), HDMI-A-1, eDP-2 ("H" before "e"); the first connected is the main one.
+  EXPECT_EQ(deviceinfo::getscreenresolution(), "2560x1440,1366x768");
+}
+
+TEST_F(EnvironmentFacts, UserAgentUpToItsFirstZero) {
+  char buffer[16] = "Agent/1.0";
+  EXPECT_EQ(deviceinfo::getuseragent(std::string_view(buffer, sizeof buffer)), "Agent/1.0");
+  EXPECT_EQ(deviceinfo::getuseragent("no zero at all"), "no zero at all");
+}
+
+TEST_F(EnvironmentFacts, WifiNetworkName) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> interfaceName, ssid;
+    const char* name;
+  } cases[] = {
+      {"joined", "wlan0", "Home Net", "Home Net"},
+      {"UTF-8 name", "wlan0", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"not joined", "wlan0", std::nullopt, ""},
+      {"a name that is not text", "wlan0", "\xFF\xFE", ""},
+      {"no Wi-Fi interface", std::nullopt, "Home Net", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    corewlan_seam::setWifi(c.interfaceName, c.ssid);
+    EXPECT_EQ(deviceinfo::getSSid(), c.name);
+  }
+}
+
+}  // namespace

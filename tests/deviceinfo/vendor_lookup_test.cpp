@@ -1,0 +1,117 @@
+// The gateway's vendor: the lookup request as it goes out, over a loopback
+// server the test runs, and the reading of the service's reply.
+#include <gtest/gtest.h>
+
+#include "bsd/command_seam.h"
+#include "deviceinfo/device_tree.h"
+#include "deviceinfo/local_http_server.h"
+#include "deviceinfo/vendor_lookup.h"
+#include "foundation/url_request.h"
+#include "foundation/url_request_seam.h"
+
+namespace {
+
+using testing_support::DeviceTree;
+using testing_support::LocalHttpServer;
+
+class VendorLookup : public ::testing::Test {
+ protected:
+  // The gateway 192.168.1.1 of en0, at 00:1b:63:84:45:e6 in the ARP listing;
+  // requests go to the test's server, never to the service.
+  void SetUp() override {
+    device.setRoutes({{"en0", "0.0.0.0", "192.168.1.1"}});
+    command_seam::setOutput("arp -a", "? (192.168.1.1) at 00:1b:63:84:45:e6 on en0 ifscope [ethernet]\n");
+    url_request_seam::reset();
+  }
+  DeviceTree device;
+};
+
+TEST_F(VendorLookup, AsksTheServiceForTheGatewayMacWithAGet) {
+  LocalHttpServer server(LocalHttpServer::okResponse(R"([{"company":"Example Networks","mac_prefix":"00:1B:63"}])"));
+  url_request_seam::redirectTo(server.hostAndPort());
+  EXPECT_EQ(deviceinfo::getcompany(), "Example Networks");
+  std::string head = server.requestHead();
+  EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /api/v2/00-1b-63-84-45-e6 HTTP/1.1");
+  auto requests = url_request_seam::requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].url, "http://" + std::string(deviceinfo::kVendorLookupHost) + "/api/v2/00-1b-63-84-45-e6");
+}
+
+TEST_F(VendorLookup, ABrokenExchangeGivesNothing) {
+  struct Case {
+    const char* what;
+    std::string reply;
+  } cases[] = {
+      {"the server closes without answering", ""},
+      {"a reply that is not HTTP", "hello\r\n\r\n"},
+      {"a body past 1 MiB", LocalHttpServer::okResponse("[" + std::string(1100000, ' ') + "]")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalHttpServer server(c.reply);
+    url_request_seam::redirectTo(server.hostAndPort());
+    EXPECT_EQ(deviceinfo::getcompany(), "");
+  }
+}
+
+TEST_F(VendorLookup, NoGatewayStillAsksWithTheBarePath) {
+  command_seam::setOutput("arp -a", "");
+  url_request_seam::setReply(std::nullopt);
+  EXPECT_EQ(deviceinfo::getcompany(), "");
+  auto requests = url_request_seam::requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].url, "http://" + std::string(deviceinfo::kVendorLookupHost) + "/api/v2/");
+}
+
+TEST_F(VendorLookup, NoServerGivesNothing) {
+  url_request_seam::redirectTo(LocalHttpServer::closedHostAndPort());
+  EXPECT_EQ(deviceinfo::getcompany(), "");
+}
+
+TEST(VendorReply, ReadAfterItsFirstCharacter) {
+  struct Case {
+    const char* what;
+    std::string reply;
+    std::string vendor;
+  } cases[] = {
+      {"an array holding the answer", R"([{"company":"Example Networks"}])", "Example Networks"},
+      {"what follows the object is ignored", R"([{"company":"A"},{"company":"B"}])", "A"},
+      {"an empty array: its closing bracket", "[]", "]"},
+      {"not JSON: the reply without its first character", "xnot json", "not json"},
+      {"an object at the top: its first character goes, so no object is read", R"({"company":"X"})",
+       R"("company":"X"})"},
+      {"a company that is not a string", R"([{"company":7}])", R"({"company":7}])"},
+      {"the first character outside ASCII goes whole", "\xC3\xA9{\"company\":\"Z\"}", "Z"},
+      {"an empty reply", "", ""},
+      {"a reply that is not UTF-8", "[\xFF\xFE]", ""},
+      {"comments are allowed", "[/* note */ {\"company\":\"C\"}]", "C"},
+      {"nesting too deep for the reader", std::string(3000, '['), std::string(2999, '[')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(deviceinfo::vendorFromReply(c.reply), c.vendor);
+  }
+}
+
+TEST(UrlText, OnlyUrlCharactersMakeAUrl) {
+  struct Case {
+    const char16_t* text;
+    bool valid;
+  } cases[] = {
+      {u"http://host/api/v2/00-1b-63-84-45-e6", true},
+      {u"http://host/api/v2/", true},
+      {u"http://host/api/v2/0-1b-63-84-45-e6 ", false},
+      {u"http://host/a\"b", false},
+      {u"http://host/caf\u00e9", false},
+      {u"http://host/%4g", false},
+      {u"http://host/%4F", true},
+      {u"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(c.text)));
+    EXPECT_EQ(NSURL::URLWithString(icu::UnicodeString(c.text)).has_value(), c.valid);
+  }
+}
+
+}  // namespace
