@@ -26,12 +26,12 @@ constexpr OutputMethod kMethods[kMethodCount] = {
     get_output14,  //
     get_output15,  //
     get_output16,  //
-    noResult,     // get_output17
-    noResult,     // get_output18
-    noResult,     // get_output19
+    get_output17,  //
+    get_output18,  //
+    get_output19,  //
     get_output20,  //
-    noResult,     // get_output21
-    noResult,     // get_output22
+    get_output21,  //
+    get_output22,  //
     ClearSeCtrl,  //
 };
 

@@ -43,7 +43,11 @@ void get_output7(MethodCall& call);
 void get_output9(MethodCall& call);
 void get_output20(MethodCall& call);
 
-// A method that has nothing to hand back yet answers with no result.
-void noResult(MethodCall& call);
+// The text under the national-standard algorithms SM2, SM3 and SM4.
+void get_output17(MethodCall& call);
+void get_output18(MethodCall& call);
+void get_output19(MethodCall& call);
+void get_output21(MethodCall& call);
+void get_output22(MethodCall& call);
 
 }  // namespace veilfield

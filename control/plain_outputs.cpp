@@ -32,6 +32,4 @@ void get_output16(MethodCall& call) { setInt32Result(call.result, call.obj.m_pas
 
 void ClearSeCtrl(MethodCall& call) { call.obj.clear(); }
 
-void noResult(MethodCall&) {}
-
 }  // namespace veilfield

@@ -214,12 +214,13 @@ TEST_F(PlainOutputs, ArgumentsAreIgnoredAndNoResultLeavesTheSlot) {
   }
 }
 
-// Methods whose ciphers are not built yet still answer, without a result.
-TEST_F(PlainOutputs, OtherMethodsAnswerWithoutResult) {
+// Methods whose settings are missing still answer, without a result
+// (get_output18 needs no setting).
+TEST_F(PlainOutputs, MethodsWithoutTheirSettingsAnswerWithoutResult) {
   veilhost::Instance& instance = newInstance();
   veilhost::ScriptObject& obj = page(instance);
   instance.typeText("abc");
-  for (int i : {10, 11, 13, 14, 15, 17, 18, 19, 21, 22}) {
+  for (int i : {10, 11, 13, 14, 15, 17, 19, 21, 22}) {
     auto r = obj.invoke("get_output" + std::to_string(i), {Value::int32(1)});
     EXPECT_TRUE(r.answered) << i;
     EXPECT_FALSE(r.hasResult) << i;
