@@ -4,6 +4,7 @@
 
 #include "crypto/openssl_reference.h"
 #include "support/plugin_harness.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -90,6 +91,29 @@ TEST_F(TextOutputs, HostOutOfMemoryGivesNoResult) {
   EXPECT_TRUE(r.answered);
   EXPECT_FALSE(r.hasResult);
   veilhost::Browser::get().config().memAllocFails = false;
+}
+
+}  // namespace
+
+namespace {
+
+// The string value of the first JSON line for `call`, as veilhost prints it.
+std::string resultOf(const std::string& out, const std::string& call) {
+  const std::string head = "{\"call\":\"" + call + "\",\"answered\":true,\"result\":{\"type\":\"string\",\"value\":\"";
+  const std::size_t at = out.find(head);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + head.size();
+  return out.substr(from, out.find('"', from) - from);
+}
+
+TEST(TextOutputsThroughVeilhost, WrappedTextAndDigestOfTypedText) {
+  const std::string material = "0123456789abcdef0123456789ABCDEF";
+  testing_support::Outcome run = testing_support::runProgram(
+      {VEIL_HOST_PATH, "--plugin", VEIL_PLUGIN_PATH, "--param", "input1=" + material, "--focus", "--type",
+       "Secret1!", "--call", "get_output1", "--call", "get_output2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(reference::referenceUnwrap(resultOf(run.out, "get_output1"), material), "Secret1!");
+  EXPECT_EQ(resultOf(run.out, "get_output2"), "F35DFB0188858F6292ED0AB40BD8597B");  // md5sum of Secret1!
 }
 
 }  // namespace
