@@ -107,6 +107,55 @@ TEST_F(ScriptableObject, BuffersAreReleasedWithTheObject) {
   // sanitizer build checks the buffers themselves.
 }
 
+// The operations nothing in the system calls. resetdefaults puts every
+// setting but the strings back (input0 to true) and leaves the three buffers
+// unset by releasing them, so none is lost; freebuffers releases them alone;
+// the free function clear empties only a hosted field, never the record.
+TEST_F(ScriptableObject, ResetDefaultsFreeBuffersAndFreeClear) {
+  veilhost::Instance& instance = newInstance();
+  veilhost::ScriptObject& obj = page(instance);
+  veilfield::editorplugin* plugin = object(instance);
+  auto setEverything = [&] {
+    for (const auto& [name, value] : {std::pair{"input4", 9}, {"input5", 4}, {"input7", 3}, {"input14", 0},
+                                      {"input15", 1}, {"input16", 1}, {"input17", 0}}) {
+      obj.setProperty(name, Value::int32(value));
+    }
+    for (const char* name : {"input1", "input2", "input3"}) obj.setProperty(name, Value::string("[a-z]+"));
+    obj.setProperty("input8", Value::string("kept"));
+    veilfield::setInt32(plugin->m_passlevel, 3);
+    veilfield::setInt32(plugin->m_simplepass, 0);
+    veilfield::setInt32(plugin->m_mismatch, 1);
+    veilfield::setInt32(plugin->m_passlevelex, 15);
+  };
+
+  setEverything();
+  EXPECT_EQ(plugin->resetdefaults(), plugin);
+  const struct {
+    const char* name;
+    int32_t value;
+  } ints[] = {{"input0", 1},  {"input4", 100}, {"input5", 0},  {"input7", 0},
+              {"input14", 1}, {"input15", 16777215}, {"input16", 3}, {"input17", 1}};
+  for (const auto& c : ints) EXPECT_EQ(obj.getProperty(c.name).result, Value::int32(c.value)) << c.name;
+  for (const char* name : {"input1", "input2", "input3"}) EXPECT_FALSE(obj.getProperty(name).hasResult) << name;
+  EXPECT_EQ(obj.getProperty("input8").result, Value::string("kept"));
+  EXPECT_EQ(obj.invoke("get_output4").result, Value::int32(0));
+  EXPECT_EQ(obj.invoke("get_output12").result, Value::int32(1));
+  EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(0));
+  EXPECT_EQ(obj.invoke("get_output16").result, Value::int32(0));
+  EXPECT_EQ(plugin->m_record, record(instance)) << "the binding stays";
+  obj.setProperty("input2", Value::string("[0-9]+"));
+  EXPECT_EQ(obj.getProperty("input2").result, Value::string("[0-9]+")) << "unset again, so writable once more";
+
+  setEverything();
+  EXPECT_EQ(plugin->freebuffers(), plugin);
+  for (const char* name : {"input1", "input2", "input3"}) EXPECT_FALSE(obj.getProperty(name).hasResult) << name;
+  EXPECT_EQ(obj.getProperty("input4").result, Value::int32(9));
+
+  instance.typeText("abc");
+  EXPECT_EQ(veilfield::clear(plugin), plugin);
+  EXPECT_EQ(obj.invoke("get_output3").result, Value::int32(3));
+}
+
 TEST_F(ScriptableObject, AppendString) {
   std::string dst;
   veilfield::appendString(dst, "([0-9])");

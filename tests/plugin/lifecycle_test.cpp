@@ -149,6 +149,35 @@ TEST_F(Lifecycle, UserAgentCopies) {
   }
 }
 
+// The ASCII copy of the user agent is made once, by the first CoreGraphics
+// instance that gets one, and let go at shutdown.
+TEST_F(Lifecycle, UserAgentStringKeptOnceUntilShutdown) {
+  auto& config = Browser::get().config();
+  auto kept = [] {
+    std::string utf8;
+    if (veilfield::browserUAString != nullptr) veilfield::browserUAString->toUTF8String(utf8);
+    return utf8;
+  };
+  gestalt_seam::setSystemVersion(10, 12, 0);
+  config.userAgent = std::string("core animation");
+  newInstance();
+  EXPECT_EQ(veilfield::browserUAString, nullptr) << "a Core Animation instance keeps none";
+  gestalt_seam::setSystemVersion(10, 15, 7);
+  config.userAgent = std::nullopt;
+  newInstance();
+  EXPECT_EQ(veilfield::browserUAString, nullptr) << "nor does a host that answers no text";
+  config.userAgent = std::string("first");
+  newInstance();
+  EXPECT_EQ(kept(), "first");
+  config.userAgent = std::string("second");
+  newInstance();
+  EXPECT_EQ(kept(), "first");
+  EXPECT_EQ(std::string(veilfield::g_uabuf), "second") << "the buffer follows every instance";
+  for (auto& i : instances) i->destroy();
+  plugin->shutdown();
+  EXPECT_EQ(veilfield::browserUAString, nullptr);
+}
+
 TEST_F(Lifecycle, IdentifiersAreResolvedOncePerProcess) {
   newInstance();
   page(*instances.back());
