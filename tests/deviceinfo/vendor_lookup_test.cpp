@@ -83,6 +83,8 @@ TEST(VendorReply, ReadAfterItsFirstCharacter) {
        R"("company":"X"})"},
       {"a company that is not a string", R"([{"company":7}])", R"({"company":7}])"},
       {"the first character outside ASCII goes whole", "\xC3\xA9{\"company\":\"Z\"}", "Z"},
+      {"a first character beyond U+FFFF goes whole, both halves", "\xF0\x9F\x98\x80{\"company\":\"Z\"}", "Z"},
+      {"a value read that is no object: the rest as it stands", R"([["company"]])", R"(["company"]])"},
       {"an empty reply", "", ""},
       {"a reply that is not UTF-8", "[\xFF\xFE]", ""},
       {"comments are allowed", "[/* note */ {\"company\":\"C\"}]", "C"},
