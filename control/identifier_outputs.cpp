@@ -1,13 +1,11 @@
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "control/output_methods.h"
 #include "control/output_steps.h"
 #include "control/variant_convert.h"
-#include "crypto/session_key.h"
 #include "deviceinfo/cpu_identification.h"
 #include "deviceinfo/device_fingerprint.h"
 #include "deviceinfo/disk_serial.h"
@@ -29,9 +27,7 @@ std::optional<int32_t> selectorOf(const MethodCall& call) {
 
 // Hands back `bytes` wrapped under the session key of the object's input1.
 void handBackWrapped(MethodCall& call, std::string_view bytes) {
-  std::string_view material = call.obj.m_keymaterial.view();
-  auto keymaterial = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(material.data()), material.size());
-  setStringResult(call.result, crypto::wrapWithSessionKey(bytes, keymaterial));
+  setStringResult(call.result, wrapUnderSessionKey(call.obj, bytes));
 }
 
 // An identifier that is present and not empty is handed back as its UTF-8
