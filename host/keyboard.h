@@ -8,20 +8,22 @@
 #include <string_view>
 #include <vector>
 
+#include "carbon/virtual_key_codes.h"
+
 namespace veilhost {
 
 namespace keycode {
-inline constexpr uint16_t kA = 0;
-inline constexpr uint16_t kReturn = 36;
-inline constexpr uint16_t kTab = 48;
-inline constexpr uint16_t kSpace = 49;
-inline constexpr uint16_t kDelete = 51;  // the backward-deleting key
-inline constexpr uint16_t kEscape = 53;
-inline constexpr uint16_t kForwardDelete = 117;
-inline constexpr uint16_t kLeftArrow = 123;
-inline constexpr uint16_t kRightArrow = 124;
-inline constexpr uint16_t kDownArrow = 125;
-inline constexpr uint16_t kUpArrow = 126;
+inline constexpr uint16_t kA = kVK_ANSI_A;
+inline constexpr uint16_t kReturn = kVK_Return;
+inline constexpr uint16_t kTab = kVK_Tab;
+inline constexpr uint16_t kSpace = kVK_Space;
+inline constexpr uint16_t kDelete = kVK_Delete;  // the backward-deleting key
+inline constexpr uint16_t kEscape = kVK_Escape;
+inline constexpr uint16_t kForwardDelete = kVK_ForwardDelete;
+inline constexpr uint16_t kLeftArrow = kVK_LeftArrow;
+inline constexpr uint16_t kRightArrow = kVK_RightArrow;
+inline constexpr uint16_t kDownArrow = kVK_DownArrow;
+inline constexpr uint16_t kUpArrow = kVK_UpArrow;
 }  // namespace keycode
 
 struct Key {

@@ -4,6 +4,7 @@
 
 #include "control/edit_np_object.h"
 #include "control/field_services.h"
+#include "carbon/virtual_key_codes.h"
 #include "control/page_callbacks.h"
 #include "foundation/ns_string.h"
 #include "plugin/field_cursor.h"
@@ -14,14 +15,6 @@
 namespace veilfield {
 
 namespace {
-
-enum KeyCode : uint16_t {
-  kKeyDelete = 51,
-  kKeyLeft = 123,
-  kKeyRight = 124,
-  kKeyDown = 125,
-  kKeyUp = 126,
-};
 
 void stopBlinkTimer(NPP instance, InstanceRecord& record) {
   if (record.blinkTimer != 0 && VEIL_HOST_OFFERS(unscheduletimer)) NPN_UnscheduleTimer(instance, record.blinkTimer);
@@ -46,17 +39,17 @@ void cgkeydown(NPP instance, const NPCocoaEvent* event) {
     // Escape: nothing.
   } else {
     switch (event->data.key.keyCode) {
-      case kKeyLeft:
+      case kVK_LeftArrow:
         if (length == 0) caret = 0;
         else if (caret > 0) --caret;
         break;
-      case kKeyRight:
+      case kVK_RightArrow:
         if (length == 0) caret = 0;
         else if (caret < length) ++caret;
         break;
-      case kKeyUp: caret = 0; break;
-      case kKeyDown: caret = length; break;
-      case kKeyDelete:
+      case kVK_UpArrow: caret = 0; break;
+      case kVK_DownArrow: caret = length; break;
+      case kVK_Delete:
         if (length > 0 && caret > 0) {
           text.remove(caret - 1, 1);
           --caret;

@@ -5,17 +5,9 @@
 #include "appkit/ns_event.h"
 #include "appkit/ns_text_field.h"
 #include "appkit/recorder.h"
+#include "carbon/virtual_key_codes.h"
 
 namespace {
-
-enum KeyCode : uint16_t {
-  kDelete = 51,
-  kForwardDelete = 117,
-  kLeftArrow = 123,
-  kRightArrow = 124,
-  kDownArrow = 125,
-  kUpArrow = 126,
-};
 
 bool isTypable(UChar32 c) {
   if (c < 0x20 || c == 0x7F) return false;
@@ -75,12 +67,12 @@ void NSTextView::keyDown(NSEvent* event) {
   NSResponder::keyDown(event);
   if (event == nullptr || field_ == nullptr || !field_->isEditable()) return;
   switch (event->keyCode()) {
-    case kDelete: deleteBackward(); return;
-    case kForwardDelete: deleteForward(); return;
-    case kLeftArrow:
-    case kRightArrow:
-    case kUpArrow:
-    case kDownArrow: moveCaret(event->keyCode()); return;
+    case kVK_Delete: deleteBackward(); return;
+    case kVK_ForwardDelete: deleteForward(); return;
+    case kVK_LeftArrow:
+    case kVK_RightArrow:
+    case kVK_UpArrow:
+    case kVK_DownArrow: moveCaret(event->keyCode()); return;
     default: break;
   }
   if ((event->modifierFlags() & NSEventModifierFlagCommand) != 0) return;
@@ -110,9 +102,9 @@ void NSTextView::moveCaret(uint16_t keyCode) {
   const NSUInteger end = selection.location + selection.length;
   NSUInteger caret = selection.location;
   switch (keyCode) {
-    case kLeftArrow: caret = selection.length > 0 ? selection.location : characterBefore(text, caret); break;
-    case kRightArrow: caret = selection.length > 0 ? end : characterAfter(text, caret); break;
-    case kUpArrow: caret = 0; break;
+    case kVK_LeftArrow: caret = selection.length > 0 ? selection.location : characterBefore(text, caret); break;
+    case kVK_RightArrow: caret = selection.length > 0 ? end : characterAfter(text, caret); break;
+    case kVK_UpArrow: caret = 0; break;
     default: caret = static_cast<NSUInteger>(text.length()); break;
   }
   field_->setSelectedRange(NSRange{caret, 0});
