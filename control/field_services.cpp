@@ -29,6 +29,8 @@ int ischarallowed(NPP instance, char c) {
   std::optional<icu::UnicodeString> pattern = ns_string::fromUTF8Strict(bytes.data(), bytes.size());
   if (!pattern || pattern->isEmpty()) return 0;
   icu::UnicodeString candidate(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  // Only a finished match admits the character: no match, an invalid pattern
+  // and a match that ran out all refuse it.
   return doesMatchRegStringExp(candidate, *pattern) == RegexMatchResult::Match ? 1 : 0;
 }
 

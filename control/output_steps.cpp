@@ -23,13 +23,27 @@ std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::Uni
   std::string_view bytes = obj.m_checkregex.view();
   icu::UnicodeString pattern = ns_string::fromDefaultCString(bytes.data(), bytes.size());
   RegexMatchResult outcome = doesMatchRegStringExp(text, pattern);
-  if (outcome == RegexMatchResult::Match) setInt32(obj.m_mismatch, 0);
-  if (outcome == RegexMatchResult::NoMatch) setInt32(obj.m_mismatch, 1);
+  switch (outcome) {
+    case RegexMatchResult::Match:
+      setInt32(obj.m_mismatch, 0);
+      break;
+    case RegexMatchResult::NoMatch:
+    case RegexMatchResult::LimitReached:  // a match that ran out never lets text through
+      setInt32(obj.m_mismatch, 1);
+      break;
+    case RegexMatchResult::InvalidPattern:
+      break;
+  }
   return outcome;
 }
 
+bool failsOutputCheck(RegexMatchResult outcome) {
+  return outcome == RegexMatchResult::NoMatch || outcome == RegexMatchResult::LimitReached;
+}
+
 bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
-  return runOutputCheck(obj, text) != RegexMatchResult::NoMatch;
+  std::optional<RegexMatchResult> outcome = runOutputCheck(obj, text);
+  return !outcome || !failsOutputCheck(*outcome);
 }
 
 std::optional<std::string> textForOutput(editorplugin& obj, bool check) {

@@ -146,10 +146,10 @@ void get_output15(MethodCall& call) {
   icu::UnicodeString typed = readTypedText(call.obj);
   if (typed.length() == 0) return;
   if (std::optional<RegexMatchResult> check = runOutputCheck(call.obj, typed)) {
-    if (*check == RegexMatchResult::NoMatch) return;
+    if (failsOutputCheck(*check)) return;
     // An invalid input3 passes the text without the digits test.
     if (*check == RegexMatchResult::Match &&
-        doesMatchRegStringExp(typed, icu::UnicodeString(u"[0-9]+")) == RegexMatchResult::NoMatch) {
+        doesMatchRegStringExp(typed, icu::UnicodeString(u"[0-9]+")) != RegexMatchResult::Match) {
       return;
     }
   }

@@ -36,6 +36,7 @@ int getcertformat(std::string_view text) noexcept {
       case RegexMatchResult::NoMatch:
         break;
       case RegexMatchResult::InvalidPattern:
+      case RegexMatchResult::LimitReached:  // a test that could not finish classifies nothing
         return kCertFormatNone;
     }
     return Base64::decode64(text).empty() ? kCertFormatNone : kCertFormatBase64Body;

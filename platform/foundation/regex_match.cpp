@@ -11,7 +11,12 @@ RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const icu
   if (U_FAILURE(status) || !compiled) return RegexMatchResult::InvalidPattern;
   std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(text, status));
   if (U_FAILURE(status) || !matcher) return RegexMatchResult::InvalidPattern;
+  matcher->setTimeLimit(kPatternMatchTimeLimit, status);
+  if (U_FAILURE(status)) return RegexMatchResult::LimitReached;
   UBool whole = matcher->matches(status);
-  if (U_FAILURE(status)) return RegexMatchResult::InvalidPattern;
+  // The pattern compiled, so a failure here is the match itself giving up:
+  // its step budget (U_REGEX_TIME_OUT), its backtracking stack
+  // (U_REGEX_STACK_OVERFLOW) or memory. None of them decides the text.
+  if (U_FAILURE(status)) return RegexMatchResult::LimitReached;
   return whole ? RegexMatchResult::Match : RegexMatchResult::NoMatch;
 }

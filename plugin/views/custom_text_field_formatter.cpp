@@ -38,8 +38,14 @@ bool CustomTextFieldFormatter::isPartialStringValid(icu::UnicodeString* partialS
   if (plugin->m_allowregex.isSet()) {
     std::string_view bytes = plugin->m_allowregex.view();
     icu::UnicodeString pattern = ns_string::fromDefaultCString(bytes.data(), bytes.size());
-    // An invalid pattern lets the edit through.
-    if (doesMatchRegStringExp(proposed, pattern) == RegexMatchResult::NoMatch) return false;
+    switch (doesMatchRegStringExp(proposed, pattern)) {
+      case RegexMatchResult::Match:
+      case RegexMatchResult::InvalidPattern:  // an invalid pattern lets the edit through
+        break;
+      case RegexMatchResult::NoMatch:
+      case RegexMatchResult::LimitReached:  // a match that ran out never lets text through
+        return false;
+    }
   }
   std::string text = ns_string::utf8UpToFirstZero(proposed);
   int simple = 1;

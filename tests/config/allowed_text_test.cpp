@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/hang_bound.h"
 #include "support/plugin_harness.h"
 
 namespace {
@@ -67,6 +68,31 @@ TEST_F(AllowedText, TheFieldUsesTheLatestPattern) {
   obj.setProperty("input6", Value::string("0010"));
   instance.typeText("c3");
   EXPECT_EQ(typedText(instance), "ab3");
+}
+
+// Each character is tested on its own, so a page's pattern runs away only
+// when it does so over a single character; the character is then refused,
+// and the key is answered within the bound.
+TEST_F(AllowedText, ACharacterWhoseMatchRunsOutIsRefused) {
+  const std::string a28(28, 'a');
+  const struct {
+    const char* pattern;
+    std::string typed;
+    std::string accepted;
+  } cases[] = {
+      {"(?:(?:a?)*){30}b|a", "a", ""},   // would match "a" after an endless search
+      {"(?:(?:a?)*){3}b|a", "a", "a"},   // the same shape, small enough to decide
+      {"(a+)+", a28 + "b", a28},         // harmless over one character at a time
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    veilhost::Instance& instance = newInstance({{"input2", c.pattern}});
+    for (char ch : c.typed) {
+      const double ms = testing_support::millisecondsTaken([&] { instance.typeText(std::string(1, ch)); });
+      EXPECT_LT(ms, testing_support::kHangBoundMs);
+    }
+    EXPECT_EQ(typedText(instance), c.accepted);
+  }
 }
 
 }  // namespace

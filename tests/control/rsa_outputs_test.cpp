@@ -423,6 +423,9 @@ TEST_F(RsaOutputs, LengthPrefixedRawChecksPatternThenDigits) {
       {"[0-9a-z]+", "12a", false, 0},    // passes input3, fails the digits test
       {"[0-9]+", "12a", false, 1},       // fails input3
       {"(", "abc", true, 0},             // an invalid input3 passes, without the digits test
+      // A check that runs out of its budget fails, although the text would
+      // match the second alternative after the first one's endless search.
+      {"(1+)+x|1+", "1111111111111111111111111111", false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "crypto/openssl_reference.h"
+#include "support/hang_bound.h"
 #include "support/plugin_harness.h"
 #include "support/run_program.h"
 
@@ -80,6 +81,39 @@ TEST_F(TextOutputs, EmptyTextOrFailedCheckGiveNoResult) {
   instance.typeText("12a");
   EXPECT_FALSE(obj.invoke("get_output2").hasResult);
   EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(1));
+}
+
+// A page's input3 that backtracks without end over the typed text: each call
+// answers within a bound, and a check that ran out counts as a mismatch, also
+// where the text would have matched in the end.
+TEST_F(TextOutputs, RunawayCheckIsAMismatchAnsweredWithinABound) {
+  const std::string a28(28, 'a');
+  const struct {
+    const char* pattern;
+    std::string typed;
+  } cases[] = {
+      {"(a+)+b", a28},
+      {"([a-zA-Z0-9!]+)+$x", "Passw0rd!Passw0rd!Passw0rd!x"},
+      {"(a+)+b|a+", a28},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    veilhost::Instance& instance = newInstance({{"input3", c.pattern}});
+    veilhost::ScriptObject& obj = page(instance);
+    instance.typeText(c.typed);
+    for (const char* method : {"get_output1", "get_output2", "get_output5"}) {
+      SCOPED_TRACE(method);
+      veilhost::CallResult r;
+      EXPECT_LT(testing_support::millisecondsTaken([&] { r = obj.invoke(method); }), testing_support::kHangBoundMs);
+      EXPECT_TRUE(r.answered);
+      if (std::string(method) == "get_output5") {
+        EXPECT_EQ(r.result, Value::int32(1));
+      } else {
+        EXPECT_FALSE(r.hasResult);
+        EXPECT_EQ(object(instance)->m_mismatch.value.intValue, 1) << "a new object starts at 0";
+      }
+    }
+  }
 }
 
 TEST_F(TextOutputs, HostOutOfMemoryGivesNoResult) {

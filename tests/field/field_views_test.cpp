@@ -93,6 +93,9 @@ TEST_F(Views, FormatterMatchesTheWholeProposedTextAgainstThePattern) {
       {"(([0-9]))*", "12", true},
       {"(", "anything", true},    // an invalid pattern lets every edit through
       {"(", "", true},
+      // A match that runs out of its budget refuses the edit, although the
+      // second alternative would match after the first one's endless search.
+      {"(a+)+b|a+", "aaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.text);

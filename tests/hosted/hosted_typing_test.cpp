@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosted/hosted_field_fixture.h"
+#include "support/hang_bound.h"
 
 namespace {
 
@@ -79,6 +80,32 @@ TEST_F(HostedTyping, AllowedTextPatternCoversTheWholeText) {
   page(later).setProperty("input2", Value::string("[a-z]+"));
   later.typeText("1c");
   EXPECT_EQ(text(later), "abc");
+}
+
+// Types `typed` one key at a time; every key must be answered within the
+// bound.
+void typeEachKeyWithinTheBound(veilhost::Instance& instance, const std::string& typed) {
+  for (char c : typed) {
+    const double ms = testing_support::millisecondsTaken([&] { instance.typeText(std::string(1, c)); });
+    EXPECT_LT(ms, testing_support::kHangBoundMs) << "key " << c;
+  }
+}
+
+TEST_F(HostedTyping, RunawayPatternRefusesTheEditWithoutHanging) {
+  // Every text of letters a matches at once; the first other character makes
+  // the whole-text match backtrack without end.
+  const std::string a28(28, 'a');
+  veilhost::Instance& instance = hostedInstance({{"input2", "(a+)+"}});
+  instance.focus(true);
+  typeEachKeyWithinTheBound(instance, a28 + "b");
+  EXPECT_EQ(text(instance), a28);
+
+  // A pattern set by the page after the text was typed.
+  veilhost::Instance& later = focusedWithText("Passw0rd!Passw0rd!Passw0rd");
+  page(later).setProperty("input2", Value::string("([a-zA-Z0-9!]+)+$x"));
+  typeEachKeyWithinTheBound(later, "!x");
+  EXPECT_LT(testing_support::millisecondsTaken([&] { pressNamed(later, "backspace"); }), testing_support::kHangBoundMs);
+  EXPECT_EQ(text(later), "Passw0rd!Passw0rd!Passw0rd");
 }
 
 TEST_F(HostedTyping, EditingKeys) {

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "support/hang_bound.h"
+
 namespace {
+
+using testing_support::kHangBoundMs;
+using testing_support::millisecondsTaken;
 
 using R = RegexMatchResult;
 
@@ -49,6 +56,63 @@ TEST(RegexMatch, NonBmpTextCountsAsOneCharacter) {
   // U+1F600 is two UTF-16 units but one character for the pattern.
   EXPECT_EQ(doesMatchRegStringExp(icu::UnicodeString::fromUTF8("\xF0\x9F\x98\x80"), u"."), R::Match);
   EXPECT_EQ(doesMatchRegStringExp(icu::UnicodeString::fromUTF8("\xF0\x9F\x98\x80"), u".."), R::NoMatch);
+}
+
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Patterns that backtrack exponentially: without a budget each of these runs
+// for seconds or far longer. A match that runs out is neither a match nor an
+// invalid pattern, whatever the text would have given in the end.
+TEST(RegexMatch, RunawayMatchesStopAtTheirBudget) {
+  const std::string a28(28, 'a');
+  const struct {
+    const char* pattern;
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {"(a+)+b", a28, "nested repeats that fail"},
+      {"([a-zA-Z0-9!]+)+$x", "Passw0rd!Passw0rd!Passw0rd!x", "an end followed by x never matches"},
+      {"(a+)+b|a+", a28, "the second alternative would match after the first one's search"},
+      {"(?:(?:a?)*){30}b|a", "a", "one character is enough to run away"},
+      {"(a|b)*", repeated("ab", 300000), "backtracking memory runs out first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " / " + c.why);
+    R outcome = R::Match;
+    const double ms = millisecondsTaken([&] {
+      outcome = doesMatchRegStringExp(icu::UnicodeString::fromUTF8(c.text), icu::UnicodeString::fromUTF8(c.pattern));
+    });
+    EXPECT_EQ(outcome, R::LimitReached);
+    EXPECT_LT(ms, kHangBoundMs);
+  }
+}
+
+// The budget leaves ordinary work alone: long texts under linear patterns, and
+// the runaway shapes over texts short enough to decide.
+TEST(RegexMatch, OrdinaryMatchesFinishWithinTheBudget) {
+  const std::string digits(200000, '7');
+  const struct {
+    const char* pattern;
+    std::string text;
+    R expected;
+    const char* why;
+  } cases[] = {
+      {"[0-9]+", digits, R::Match, "200000 digits"},
+      {"[0-9]+", digits + "x", R::NoMatch, "200000 digits and a letter"},
+      {"(([\\x20-\\x2F\\x3A-\\x40\\x5B-\\x60\\x7B-\\x7E])|([0-9])|([a-z])|([A-Z]))*", repeated("aZ9 ~", 200),
+       R::Match, "a thousand characters of every class"},
+      {"(a+)+b", "aaaaaaaaaaaab", R::Match, "nested repeats that match"},
+      {"(a+)+b", "aaaaaaaaaaaa", R::NoMatch, "nested repeats that fail over a short text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(doesMatchRegStringExp(icu::UnicodeString::fromUTF8(c.text), icu::UnicodeString::fromUTF8(c.pattern)),
+              c.expected);
+  }
 }
 
 }  // namespace
