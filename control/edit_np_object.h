@@ -20,12 +20,6 @@ extern NPIdentifier methodIdentifiers[kMethodCount];
 extern NPIdentifier propertyIdentifiers[kPropertyCount];
 extern bool identifiersInitialized;
 
-// Indexes into the method table.
-enum MethodIndex {
-  kGetOutput1 = 0,  // get_outputN is at index N - 1
-  kClearSeCtrl = 22,
-};
-
 NPObject* editorNPObjectAllocate(NPP npp, NPClass* aClass);
 void editorNPObjectDeallocate(NPObject* obj);
 bool editorNPObjectHasMethod(NPObject* obj, NPIdentifier name);

@@ -41,10 +41,10 @@ void settextfiledbgc(NPObject* npobj) {
                                                                  (colour & 0xFF) / 255.0, 1.0);
   field->setBackgroundColor(background.get());
   // The focus-coloured fields also paint the colour while focused.
-  if (hasClassName(field, "TextField")) {
-    if (auto* coloured = dynamic_cast<TextField*>(field)) coloured->setM_bgc(background.get());
-  } else if (hasClassName(field, "SetTextfield")) {
-    if (auto* coloured = dynamic_cast<SetTextfield*>(field)) coloured->setM_bgc(background.get());
+  if (auto* coloured = dynamic_cast<TextField*>(field)) {
+    coloured->setM_bgc(background.get());
+  } else if (auto* secure = dynamic_cast<SetTextfield*>(field)) {
+    secure->setM_bgc(background.get());
   }
 }
 

@@ -46,11 +46,17 @@ bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
   return !outcome || !failsOutputCheck(*outcome);
 }
 
-std::optional<std::string> textForOutput(editorplugin& obj, bool check) {
+std::optional<icu::UnicodeString> checkedTypedText(editorplugin& obj, bool check) {
   icu::UnicodeString text = readTypedText(obj);
   if (text.length() == 0) return std::nullopt;
   if (check && !passesOutputCheck(obj, text)) return std::nullopt;
-  return ns_string::utf8UpToFirstZero(text);
+  return text;
+}
+
+std::optional<std::string> textForOutput(editorplugin& obj, bool check) {
+  std::optional<icu::UnicodeString> text = checkedTypedText(obj, check);
+  if (!text) return std::nullopt;
+  return ns_string::utf8UpToFirstZero(*text);
 }
 
 std::string wrapUnderSessionKey(const editorplugin& obj, std::string_view data) {
@@ -63,11 +69,15 @@ void setStringResult(NPVariant* result, std::string_view text) {
   if (result == nullptr || text.empty() || text.size() >= UINT32_MAX) return;
   auto* copy = static_cast<char*>(NPN_MemAlloc(static_cast<uint32_t>(text.size() + 1)));
   if (copy == nullptr) return;
-  std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
+  // The page sees the text up to its first zero byte; nothing after it is
+  // copied into the host's block.
+  std::size_t upToZero = text.find('\0');
+  if (upToZero == std::string_view::npos) upToZero = text.size();
+  std::memset(copy, 0, text.size() + 1);
+  std::memcpy(copy, text.data(), upToZero);
   result->type = NPVariantType_String;
   result->value.stringValue.UTF8Characters = copy;
-  result->value.stringValue.UTF8Length = static_cast<uint32_t>(std::strlen(copy));
+  result->value.stringValue.UTF8Length = static_cast<uint32_t>(upToZero);
 }
 
 void setInt32Result(NPVariant* result, int32_t value) {

@@ -35,16 +35,20 @@ bool failsOutputCheck(RegexMatchResult outcome);
 bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
 
 // The common opening of the text outputs: reads the text, ends when it is
-// empty, runs the output-time check when `check` is true, and gives the
-// text's UTF-8 bytes (up to the first zero byte). nullopt: no result.
+// empty, and runs the output-time check when `check` is true. nullopt: no
+// result.
+std::optional<icu::UnicodeString> checkedTypedText(editorplugin& obj, bool check);
+
+// checkedTypedText as UTF-8 bytes (up to the first zero byte).
 std::optional<std::string> textForOutput(editorplugin& obj, bool check);
 
 // The session-key wrapping of `data` under the object's input1, as every
 // wrapped output hands it back: base64 text, empty only when memory runs out.
 std::string wrapUnderSessionKey(const editorplugin& obj, std::string_view data);
 
-// Hands back a string result: a copy in host memory with a terminating zero.
-// An empty text, or no memory, leaves the result slot as it was.
+// Hands back a string result: a copy in host memory of the text up to its
+// first zero byte, with a terminating zero. An empty text, or no memory,
+// leaves the result slot as it was.
 void setStringResult(NPVariant* result, std::string_view text);
 void setInt32Result(NPVariant* result, int32_t value);
 

@@ -1,7 +1,5 @@
 #include "control/properties.h"
 
-#include <cstring>
-
 #include "control/edit_np_object.h"
 #include "control/field_styling.h"
 #include "control/input6_pattern.h"
@@ -56,21 +54,6 @@ SettingBuffer* bufferSetting(editorplugin& obj, int index) {
   }
 }
 
-// A text result: a host-allocated copy one byte longer than the stored value,
-// holding its bytes up to the first zero byte. Unset or empty: no result.
-void setTextResult(NPVariant* result, std::string_view stored) {
-  if (result == nullptr || stored.empty() || stored.size() >= UINT32_MAX) return;
-  auto* copy = static_cast<char*>(NPN_MemAlloc(static_cast<uint32_t>(stored.size() + 1)));
-  if (copy == nullptr) return;
-  std::size_t upToZero = stored.find('\0');
-  if (upToZero == std::string_view::npos) upToZero = stored.size();
-  std::memset(copy, 0, stored.size() + 1);
-  std::memcpy(copy, stored.data(), upToZero);
-  result->type = NPVariantType_String;
-  result->value.stringValue.UTF8Characters = copy;
-  result->value.stringValue.UTF8Length = static_cast<uint32_t>(upToZero);
-}
-
 void restyleAfter(editorplugin& obj, int index) {
   switch (index) {
     case kInput15: settextfiledbgc(&obj); break;
@@ -92,9 +75,9 @@ bool editorNPGetPropertyFunctionPtr(NPObject* npobj, NPIdentifier name, NPVarian
   editorplugin* obj = asEditorPlugin(npobj);
   if (obj == nullptr) return true;
   if (SettingBuffer* buffer = bufferSetting(*obj, index)) {
-    setTextResult(result, buffer->view());
+    setStringResult(result, buffer->view());
   } else if (std::string* text = textSetting(*obj, index)) {
-    setTextResult(result, *text);
+    setStringResult(result, *text);
   } else if (int32_t* style = styleSetting(*obj, index)) {
     setInt32Result(result, *style);
   } else {

@@ -1,6 +1,7 @@
 #include "control/output_methods.h"
 #include "control/output_steps.h"
 #include "crypto/md5_hex_digest.h"
+#include "foundation/ns_string.h"
 
 namespace veilfield {
 
@@ -14,9 +15,9 @@ void get_output1(MethodCall& call) {
 
 // The MD5 digest of the typed text's UTF-8 bytes, in upper-case hex.
 void get_output2(MethodCall& call) {
-  std::optional<std::string> text = textForOutput(call.obj, true);
+  std::optional<icu::UnicodeString> text = checkedTypedText(call.obj, true);
   if (!text) return;
-  setStringResult(call.result, crypto::md5hex(*text));
+  setStringResult(call.result, ns_string::utf8UpToFirstZero(crypto::md5HexDigest(*text)));
 }
 
 }  // namespace veilfield

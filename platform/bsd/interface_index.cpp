@@ -7,7 +7,6 @@
 namespace {
 
 constexpr unsigned int kFirstOwnIndex = 60000;  // below 65536: routing messages carry 16-bit numbers
-// (placeholder);
 
 std::vector<std::string>& ownNames() {
   static std::vector<std::string> names;

@@ -1,7 +1,7 @@
 #include "plugin/views/custom_text_field_formatter.h"
 
 #include "control/edit_np_object.h"
-#include "control/passlevel.h"
+#include "control/field_services.h"
 #include "foundation/ns_string.h"
 #include "foundation/regex_match.h"
 
@@ -47,11 +47,7 @@ bool CustomTextFieldFormatter::isPartialStringValid(icu::UnicodeString* partialS
         return false;
     }
   }
-  std::string text = ns_string::utf8UpToFirstZero(proposed);
-  int simple = 1;
-  setInt32(plugin->m_passlevel, passlevel(text, &simple));
-  setInt32(plugin->m_passlevelex, passlevelex(text));
-  setInt32(plugin->m_simplepass, simple);
+  updatepasslevel(m_editobject, ns_string::utf8UpToFirstZero(proposed));
   return true;
 }
 

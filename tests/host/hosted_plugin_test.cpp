@@ -201,6 +201,7 @@ TEST_F(HostedPlugin, TimersFireOnTheVirtualClock) {
   const int32_t repeating = object.invoke("schedule", {Value::int32(500)}).result.intValue();
   ASSERT_NE(repeating, 0);
   instance->clearRecords();
+  const uint64_t start = b.timers().now();  // the clock runs on across tests in one process
   b.advance(1600);
   const std::string tick = "tick " + std::to_string(repeating) + ";draw nocontext 0 0 50 10";
   EXPECT_EQ(seen(), tick + ";" + tick + ";" + tick);
@@ -210,7 +211,7 @@ TEST_F(HostedPlugin, TimersFireOnTheVirtualClock) {
   const int32_t once = object.invoke("schedule", {Value::int32(100), Value::boolean(false)}).result.intValue();
   b.advance(1000);
   EXPECT_EQ(seen(), "tick " + std::to_string(once) + ";draw nocontext 0 0 50 10");
-  EXPECT_EQ(b.timers().now(), 2600u);
+  EXPECT_EQ(b.timers().now() - start, 2600u);
   closeAndExpectClean();
 }
 

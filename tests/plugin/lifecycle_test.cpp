@@ -178,7 +178,10 @@ TEST_F(Lifecycle, UserAgentStringKeptOnceUntilShutdown) {
   EXPECT_EQ(veilfield::browserUAString, nullptr);
 }
 
+// The names are resolved by the first object made in the process; start from
+// an unresolved state so the count does not depend on what ran before.
 TEST_F(Lifecycle, IdentifiersAreResolvedOncePerProcess) {
+  veilfield::identifiersInitialized = false;
   newInstance();
   page(*instances.back());
   newInstance();
