@@ -146,6 +146,57 @@ TEST_F(EnvironmentFacts, ScreensOfTheConnectedDisplays) {
   EXPECT_EQ(deviceinfo::getscreenresolution(), "2560x1440,1366x768");
 }
 
+TEST_F(EnvironmentFacts, DisplaysChangingBetweenTheListAndTheMainScreen) {
+  // The displays change after the list is taken and before the main screen
+  // is asked for: the listed screens stay valid (a sanitizer build reports
+  // any read of a freed one), and the new main screen, not among them,
+  // leaves its place empty. The next call sees the new displays.
+  struct File {
+    const char* path;
+    const char* text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<File> before, after;
+    const char* during;
+    const char* next;
+  } cases[] = {
+      {"a display plugged in",
+       {{"card0-DP-1/status", "connected\n"}, {"card0-DP-1/modes", "2560x1440\n"},
+        {"card0-DP-2/status", "disconnected\n"}, {"card0-DP-2/modes", ""}},
+       {{"card0-DP-2/status", "connected\n"}, {"card0-DP-2/modes", "1366x768\n"}},
+       ",2560x1440",
+       "2560x1440,1366x768"},
+      {"a display removed",
+       {{"card0-DP-1/status", "connected\n"}, {"card0-DP-1/modes", "2560x1440\n"},
+        {"card0-DP-2/status", "connected\n"}, {"card0-DP-2/modes", "1366x768\n"}},
+       {{"card0-DP-1/status", "disconnected\n"}},
+       ",2560x1440,1366x768",
+       "1366x768"},
+      {"a mode changed",
+       {{"card0-DP-1/status", "connected\n"}, {"card0-DP-1/modes", "2560x1440\n1920x1080\n"}},
+       {{"card0-DP-1/modes", "1920x1080\n"}},
+       ",2560x1440",
+       "1920x1080"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceTree machine;
+    screen_seam::reset();
+    auto write = [&machine](const std::vector<File>& files) {
+      for (const File& f : files) machine.writeFile(std::string("/sys/class/drm/") + f.path, f.text);
+    };
+    write(c.before);
+    int reads = 0;
+    screen_seam::setBeforeEachRead([&] {
+      if (++reads == 2) write(c.after);
+    });
+    EXPECT_EQ(deviceinfo::getscreenresolution(), c.during);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(deviceinfo::getscreenresolution(), c.next);
+  }
+}
+
 TEST_F(EnvironmentFacts, UserAgentUpToItsFirstZero) {
   char buffer[16] = "Agent/1.0";
   EXPECT_EQ(deviceinfo::getuseragent(std::string_view(buffer, sizeof buffer)), "Agent/1.0");
