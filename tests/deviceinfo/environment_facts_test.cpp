@@ -4,6 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "appkit/screen_seam.h"
 #include "clock/system_time_seam.h"
@@ -17,6 +23,31 @@
 namespace {
 
 using testing_support::DeviceTree;
+
+void setOrUnset(const char* name, const char* value) {
+  if (value != nullptr) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
+// Puts the named environment variables back as they were when it goes.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) setOrUnset(name.c_str(), value ? value->c_str() : nullptr);
+    tzset();
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 class EnvironmentFacts : public ::testing::Test {
  protected:
@@ -87,25 +118,39 @@ TEST_F(EnvironmentFacts, FirstPreferredLanguage) {
 
 TEST_F(EnvironmentFacts, PreferredLanguagesFromTheLocaleSettings) {
   user_defaults_seam::reset();
+  ScopedEnvironment saved({"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"});
   struct Case {
-    const char* language;
-    const char* lcAll;
-    const char* lang;
+    const char* what;
+    const char *language, *lcAll, *lcMessages, *lang;
     const char* first;
   } cases[] = {
-      {"fr_FR:en", nullptr, "de_DE.UTF-8", "fr-FR"},
-      {nullptr, nullptr, "de_CH.UTF-8@euro", "de-CH"},
-      {nullptr, "C.UTF-8", "pt_BR.UTF-8", "pt-BR"},
-      {nullptr, nullptr, "C.UTF-8", ""},
-      {nullptr, nullptr, nullptr, ""},
+      {"LANG alone", nullptr, nullptr, nullptr, "de_CH.UTF-8@euro", "de-CH"},
+      {"LC_MESSAGES over LANG", nullptr, nullptr, "es_ES.UTF-8", "en_US.UTF-8", "es-ES"},
+      {"LC_ALL over both", nullptr, "it_IT.UTF-8", "es_ES.UTF-8", "en_US.UTF-8", "it-IT"},
+      {"an empty value counts as unset", nullptr, "", "", "pt_BR.UTF-8", "pt-BR"},
+      {"LC_ALL=C has no language, whatever LANG says", nullptr, "C", nullptr, "ja_JP.UTF-8", ""},
+      {"C.UTF-8 likewise", nullptr, "C.UTF-8", nullptr, "pt_BR.UTF-8", ""},
+      {"POSIX likewise", nullptr, nullptr, "POSIX", "pt_BR.UTF-8", ""},
+      {"LANGUAGE comes first", "fr_FR:en", nullptr, nullptr, "de_DE.UTF-8", "fr-FR"},
+      {"LANGUAGE skips what is no locale name", "_:de_AT", nullptr, nullptr, "en_GB.UTF-8", "de-AT"},
+      {"LANGUAGE is ignored under the C locale", "de:fr", nullptr, nullptr, "C.UTF-8", ""},
+      {"LANGUAGE is ignored with no locale set", "de", nullptr, nullptr, nullptr, ""},
+      {"a malformed LANG", nullptr, nullptr, nullptr, "_", ""},
+      {"a territory but no language", nullptr, nullptr, nullptr, "_US.UTF-8", ""},
+      {"a language with an empty territory", nullptr, nullptr, nullptr, "de_", ""},
+      {"a language tag is no locale name", nullptr, nullptr, nullptr, "de-CH", ""},
+      {"a malformed LC_ALL hides a good LANG", nullptr, "_", nullptr, "de_DE.UTF-8", ""},
+      {"a region of digits", nullptr, nullptr, nullptr, "es_419.UTF-8", "es-419"},
+      {"the language alone", nullptr, nullptr, nullptr, "pt", "pt"},
+      {"letter case as tags write it", nullptr, nullptr, nullptr, "EN_us.utf8", "en-US"},
+      {"nothing set", nullptr, nullptr, nullptr, nullptr, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    for (auto [name, value] : {std::pair{"LANGUAGE", c.language}, {"LC_ALL", c.lcAll}, {"LANG", c.lang}}) {
-      if (value) setenv(name, value, 1);
-      else unsetenv(name);
-    }
-    unsetenv("LC_MESSAGES");
+    SCOPED_TRACE(c.what);
+    setOrUnset("LANGUAGE", c.language);
+    setOrUnset("LC_ALL", c.lcAll);
+    setOrUnset("LC_MESSAGES", c.lcMessages);
+    setOrUnset("LANG", c.lang);
     EXPECT_EQ(deviceinfo::getdelan(), c.first);
   }
 }
