@@ -99,6 +99,70 @@ TEST_F(EnvironmentFacts, SystemVersionAndZoneName) {
   EXPECT_EQ(deviceinfo::gettimezone(), "");
 }
 
+TEST_F(EnvironmentFacts, ZoneNameAndLocalTimeFollowTheSameZone) {
+  // TZ as the C library reads it: a zone file (by path, by name under the
+  // zone directory, or through a link) names its zone; a POSIX rule, or a file
+  // no zone is known by, gets the name of the offset local time has.
+  namespace fs = std::filesystem;
+  ScopedEnvironment saved({"TZ", "TZDIR"});
+  unsetenv("TZDIR");
+  fs::path zones = device.root() / "zones";
+  fs::create_directories(zones);
+  fs::copy_file("/usr/share/zoneinfo/Asia/Tokyo", zones / "mine");
+  fs::create_symlink("/usr/share/zoneinfo/Asia/Tokyo", zones / "linked");
+  device.writeFile("/zones/not-a-zone-file", "Asia/Tokyo\n");
+  const std::string mine = (zones / "mine").string(), linked = (zones / "linked").string(),
+                    notZoneFile = (zones / "not-a-zone-file").string();
+  struct Case {
+    const char* what;
+    std::string tz;
+    const char* name;
+    const char* localTime;
+  } cases[] = {
+      {"a zone name", "Asia/Tokyo", "Japan Standard Time", "20240131183005"},
+      {"a zone file path", "/usr/share/zoneinfo/Asia/Tokyo", "Japan Standard Time", "20240131183005"},
+      {"a path after a colon", ":/usr/share/zoneinfo/Asia/Tokyo", "Japan Standard Time", "20240131183005"},
+      {"the posix tree", "/usr/share/zoneinfo/posix/Europe/Paris", "Central European Time", "20240131103005"},
+      {"a link to a zone file", linked, "Japan Standard Time", "20240131183005"},
+      {"a copy no zone is known by", mine, "GMT+09:00", "20240131183005"},
+      {"a fixed offset east", "<+0530>-5:30", "GMT+05:30", "20240131150005"},
+      {"a fixed offset west", "<-03>3", "GMT-03:00", "20240131063005"},
+      {"a fixed offset with seconds", "<+053015>-5:30:15", "GMT+05:30:15", "20240131150020"},
+      {"no offset", "UTC0", "GMT", "20240131093005"},
+      {"a rule with summer time, in winter", "CET-1CEST,M3.5.0,M10.5.0/3", "GMT+01:00", "20240131103005"},
+      {"empty: universal time", "", "GMT", "20240131093005"},
+      {"neither zone nor rule: universal time", "Not/AZone", "GMT", "20240131093005"},
+      {"a file that is no zone file: universal time", notZoneFile, "GMT", "20240131093005"},
+  };
+  system_time_seam::reset();
+  system_time_seam::setNow(1706693405);  // 2024-01-31 09:30:05 UTC
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("TZ", c.tz.c_str(), 1);
+    EXPECT_EQ(deviceinfo::gettimezone(), c.name);
+    EXPECT_EQ(deviceinfo::getgmt(), c.localTime);
+  }
+
+  // TZDIR moves the zone directory: a name is looked up there only.
+  setenv("TZDIR", zones.c_str(), 1);
+  setenv("TZ", "Asia/Tokyo", 1);
+  EXPECT_EQ(deviceinfo::gettimezone(), "GMT");
+  EXPECT_EQ(deviceinfo::getgmt(), "20240131093005");
+  fs::create_directories(zones / "Asia");
+  fs::copy_file("/usr/share/zoneinfo/Asia/Kolkata", zones / "Asia/Kolkata");
+  setenv("TZ", "Asia/Kolkata", 1);
+  EXPECT_EQ(deviceinfo::gettimezone(), "India Standard Time");
+  EXPECT_EQ(deviceinfo::getgmt(), "20240131150005");
+  unsetenv("TZDIR");
+
+  // Unset: the system's zone file, as when TZ names it.
+  setenv("TZ", ":/etc/localtime", 1);
+  std::string systemName = deviceinfo::gettimezone(), systemTime = deviceinfo::getgmt();
+  unsetenv("TZ");
+  EXPECT_EQ(deviceinfo::gettimezone(), systemName);
+  EXPECT_EQ(deviceinfo::getgmt(), systemTime);
+}
+
 TEST_F(EnvironmentFacts, FirstPreferredLanguage) {
   struct Case {
     const char* what;
