@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,10 +47,11 @@ std::string getdelan() {
 }
 
 std::string getscreenresolution() {
-  std::vector<NSScreen*> screens = NSScreen::screens();
-  NSScreen* main = NSScreen::mainScreen();
+  // Held, not borrowed: the displays may change between the two calls.
+  std::vector<std::shared_ptr<NSScreen>> screens = NSScreen::screens();
+  std::shared_ptr<NSScreen> main = NSScreen::mainScreen();
   std::string mainPart, otherPart, result;
-  for (NSScreen* screen : screens) {
+  for (const std::shared_ptr<NSScreen>& screen : screens) {
     std::string text = sizeText(screen->visibleFrame());
     if (screen == main) {
       mainPart = text;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,8 @@ bool sameFacts(const ScreenFacts& a, const ScreenFacts& b) {
 struct ScreenState {
   std::optional<ScreenFacts> seeded;
   ScreenFacts current;
-  std::vector<std::unique_ptr<NSScreen>> objects;
+  std::vector<std::shared_ptr<NSScreen>> objects;
+  std::function<void()> beforeEachRead;
 };
 
 ScreenState& state() {
@@ -76,31 +78,31 @@ ScreenFacts displayFacts() {
 }
 
 // Brings the kept objects up to date with the facts; they stay the same
-// objects while the facts do not change.
+// objects while the facts do not change. Objects a caller still holds outlive
+// their replacement.
 void refresh() {
   ScreenState& s = state();
+  if (s.beforeEachRead) s.beforeEachRead();
   ScreenFacts facts = s.seeded ? *s.seeded : displayFacts();
   if (!s.objects.empty() && sameFacts(facts, s.current)) return;
   s.objects.clear();
   for (const auto& screen : facts.screens)
-    s.objects.push_back(std::make_unique<NSScreen>(screen.frame, screen.visibleFrame));
+    s.objects.push_back(std::make_shared<NSScreen>(screen.frame, screen.visibleFrame));
   s.current = std::move(facts);
 }
 
 }  // namespace
 
-std::vector<NSScreen*> NSScreen::screens() {
+std::vector<std::shared_ptr<NSScreen>> NSScreen::screens() {
   refresh();
-  std::vector<NSScreen*> list;
-  for (const auto& object : state().objects) list.push_back(object.get());
-  return list;
+  return state().objects;
 }
 
-NSScreen* NSScreen::mainScreen() {
+std::shared_ptr<NSScreen> NSScreen::mainScreen() {
   refresh();
   const ScreenState& s = state();
   if (s.current.mainIndex < 0 || static_cast<std::size_t>(s.current.mainIndex) >= s.objects.size()) return nullptr;
-  return s.objects[static_cast<std::size_t>(s.current.mainIndex)].get();
+  return s.objects[static_cast<std::size_t>(s.current.mainIndex)];
 }
 
 namespace screen_seam {
@@ -108,6 +110,10 @@ namespace screen_seam {
 void setScreens(std::vector<Screen> screens, int mainIndex) {
   state().seeded = ScreenFacts{std::move(screens), mainIndex};
 }
-void reset() { state().seeded.reset(); }
+void setBeforeEachRead(std::function<void()> hook) { state().beforeEachRead = std::move(hook); }
+void reset() {
+  state().seeded.reset();
+  state().beforeEachRead = nullptr;
+}
 
 }  // namespace screen_seam

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "clock/local_zone.h"
 #include "clock/system_time_seam.h"
 
 namespace {
@@ -30,7 +31,11 @@ std::time_t now() { return state().now ? *state().now : std::time(nullptr); }
 
 bool localTime(std::time_t t, std::tm& out) {
   if (state().localTimeFailing) return false;
-  if (!state().zone) return localtime_r(&t, &out) != nullptr;
+  if (!state().zone) {
+    // As localtime() does: the zone settings (TZ) as they are now.
+    tzset();
+    return localtime_r(&t, &out) != nullptr;
+  }
   // A seeded zone: its offset at that instant, then the broken-down form of
   // the shifted time.
   std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(*state().zone)));
@@ -46,11 +51,7 @@ bool localTime(std::time_t t, std::tm& out) {
 }
 
 icu::UnicodeString zoneID() {
-  if (state().zone) return icu::UnicodeString::fromUTF8(*state().zone);
-  std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
-  icu::UnicodeString id;
-  if (host) host->getID(id);
-  return id;
+  return icu::UnicodeString::fromUTF8(state().zone ? *state().zone : local_zone::localZoneID(now()));
 }
 
 bool zoneNamesAvailable() { return !state().zoneNamesFailing; }

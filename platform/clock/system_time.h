@@ -16,8 +16,9 @@ std::time_t now();
 // false when it cannot (then `out` is unspecified).
 bool localTime(std::time_t t, std::tm& out);
 
-// zoneID answers the identifier of the system time zone, e.g. "Europe/Paris"
-// (read from the system's zone setting).
+// zoneID answers the identifier of the system time zone: the zone localTime
+// follows, e.g. "Europe/Paris", or its offset from UTC ("GMT+05:30") where
+// the zone has no name (local_zone.h).
 icu::UnicodeString zoneID();
 
 // zoneNamesAvailable is false while the platform gives no names of zones.

@@ -1,6 +1,7 @@
 #include "corefoundation/cf_time_zone.h"
 
 #include <unicode/locid.h>
+#include <unicode/simpletz.h>
 #include <unicode/timezone.h>
 
 #include <memory>
@@ -47,6 +48,16 @@ CFStringRef CFTimeZoneCopyLocalizedName(CFTimeZoneRef zone, CFTimeZoneNameStyle 
   std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(z->id));
   icu::UnicodeString id;
   if (!tz || tz->getID(id) == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID, -1, US_INV)) return nullptr;
+  icu::UnicodeString canonical;
+  UBool systemID = false;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::TimeZone::getCanonicalID(z->id, canonical, systemID, status);
+  if (!systemID) {
+    // A custom offset ("GMT+05:30") is named by the offset alone, "GMT" for
+    // none, rather than after a zone that happens to share it.
+    tz.reset(new icu::SimpleTimeZone(tz->getRawOffset(), z->id));
+    if (!tz) return nullptr;
+  }
   icu::TimeZone::EDisplayType type = icu::TimeZone::LONG;
   bool daylight = false;
   switch (style) {
