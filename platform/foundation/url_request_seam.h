@@ -2,6 +2,7 @@
 // and what was asked.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ void redirectTo(const std::string& hostAndPort);
 // Answer every request with `body` (nullopt: the request fails) without any
 // connection.
 void setReply(std::optional<std::string> body);
+
+// Time limits in place of the usual 2 s to connect and 10 s in all.
+void setTimeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total);
 
 // The requests sent since the last reset, with their URL as the request gave it.
 struct Request {
