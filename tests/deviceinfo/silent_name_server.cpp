@@ -1,26 +1,20 @@
 #include "deviceinfo/silent_name_server.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
-#include <thread>
 
 namespace testing_support {
 
 namespace {
-
-constexpr int kNotIsolated = 126;  // the child's exit code when a namespace step fails
 
 bool bringLoopbackUp() {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -34,8 +28,8 @@ bool bringLoopbackUp() {
   return up;
 }
 
-// A UDP socket on 127.0.0.1:53 that is never read from and never answers;
-// it lives as long as the child.
+// A UDP socket on 127.0.0.1:53 that is never read and never answers; it
+// lives as long as the child.
 bool openSilentServer() {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -49,60 +43,22 @@ bool bindOver(const std::filesystem::path& file, const char* target) {
   return ::mount(file.c_str(), target, nullptr, MS_BIND, nullptr) == 0;
 }
 
-// In the child: the namespaces and files, then `body`.
-[[noreturn]] void runChild(const std::filesystem::path& scratch, const std::function<int()>& body, int report) {
-  if (::unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 ||
-      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !bringLoopbackUp() ||
-      !openSilentServer() || !bindOver(scratch / "resolv.conf", "/etc/resolv.conf"))
-    ::_exit(kNotIsolated);
-  // Names are looked up with the name server alone, whatever the machine's
-  // own order says (where there is such a file to cover).
-  bindOver(scratch / "nsswitch.conf", "/etc/nsswitch.conf");
-  auto start = std::chrono::steady_clock::now();
-  int code = body();
-  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  long long ms = elapsed.count();
-  if (::write(report, &ms, sizeof ms) != static_cast<ssize_t>(sizeof ms)) code = 125;
-  ::_exit(code);  // leave at once: the lookup's thread may still be waiting on the name server
-}
-
 }  // namespace
 
-SilentLookupRun runWithSilentNameServer(const std::filesystem::path& scratch, const std::function<int()>& body,
-                                        std::chrono::seconds patience) {
+IsolatedRun runWithSilentNameServer(const std::filesystem::path& scratch, const std::function<std::string()>& body,
+                                    std::chrono::seconds patience) {
   std::filesystem::create_directories(scratch);
   std::ofstream(scratch / "resolv.conf") << "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n";
   std::ofstream(scratch / "nsswitch.conf") << "hosts: dns\n";
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    runChild(scratch, body, pipeEnds[1]);
-  }
-  ::close(pipeEnds[1]);
-  SilentLookupRun run;
-  if (child < 0) {
-    ::close(pipeEnds[0]);
-    return run;
-  }
-  int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + patience;
-  pid_t waited = 0;
-  while ((waited = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (waited == 0) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-  }
-  long long ms = 0;
-  bool reported = ::read(pipeEnds[0], &ms, sizeof ms) == static_cast<ssize_t>(sizeof ms);
-  ::close(pipeEnds[0]);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kNotIsolated) return run;
-  run.isolated = true;
-  if (waited != 0 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  if (reported) run.elapsed = std::chrono::milliseconds(ms);
-  return run;
+  auto setUp = [&scratch] {
+    if (!bringLoopbackUp() || !openSilentServer() || !bindOver(scratch / "resolv.conf", "/etc/resolv.conf"))
+      return false;
+    // Names go to the name server alone, whatever the machine's own order
+    // says (where it has such a file).
+    bindOver(scratch / "nsswitch.conf", "/etc/nsswitch.conf");
+    return true;
+  };
+  return runIsolated(CLONE_NEWNET | CLONE_NEWNS, setUp, body, patience);
 }
 
 }  // namespace testing_support

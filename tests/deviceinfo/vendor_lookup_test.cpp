@@ -112,10 +112,11 @@ TEST_F(VendorLookup, ANameServerThatNeverAnswersEndsTheRequestWithinItsLimit) {
   // 1 s in all, the lookup of the service's name included.
   url_request_seam::redirectTo("vendor-lookup.test:80");
   url_request_seam::setTimeLimits(std::chrono::milliseconds(2000), std::chrono::milliseconds(1000));
-  testing_support::SilentLookupRun run = testing_support::runWithSilentNameServer(
-      device.root() / "resolver", [] { return deviceinfo::getcompany().empty() ? 0 : 1; }, std::chrono::seconds(90));
+  testing_support::IsolatedRun run = testing_support::runWithSilentNameServer(
+      device.root() / "resolver", [] { return deviceinfo::getcompany(); }, std::chrono::seconds(90));
   if (!run.isolated) GTEST_SKIP() << "no network and mount namespaces to be had here (needs root)";
-  EXPECT_EQ(run.exitCode, 0) << "no vendor without an answer (-1: the request did not end)";
+  ASSERT_TRUE(run.finished) << "the request did not end";
+  EXPECT_EQ(run.report, "") << "no vendor without an answer";
   EXPECT_LT(run.elapsed, std::chrono::seconds(5));
 }
 
