@@ -11,7 +11,7 @@ namespace url_request_seam {
 
 // Send every request over plain HTTP to `hostAndPort` (e.g.
 // "127.0.0.1:8080") in place of the URL's own host, keeping its path;
-// proxies are not used.
+// proxies are not used. A redirection the reply asks for goes where it points.
 void redirectTo(const std::string& hostAndPort);
 
 // Answer every request with `body` (nullopt: the request fails) without any
