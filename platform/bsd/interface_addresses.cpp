@@ -61,6 +61,12 @@ std::optional<std::vector<InterfaceEntry>> systemInterfaces() {
   return entries;
 }
 
+// The interface an entry belongs to. Linux lists an address that was given
+// a label ("ip addr add ... dev en0 label en0:1") under that label, which is
+// the interface's name, a colon and a suffix; interface names never hold a
+// colon. The platform lists every address under its interface.
+std::string interfaceNameOf(const std::string& listed) { return listed.substr(0, listed.find(':')); }
+
 // The socket address of an entry in the BSD layout; empty for none.
 std::vector<uint8_t> bsdAddress(const InterfaceEntry& entry) {
   std::vector<uint8_t> a;
@@ -126,6 +132,7 @@ int getifaddrs(ifaddrs** list) {
   std::optional<std::vector<InterfaceEntry>> entries = state.interfaces ? state.interfaces : systemInterfaces();
   if (!entries) return -1;
   if (entries->empty()) return 0;
+  for (InterfaceEntry& e : *entries) e.name = interfaceNameOf(e.name);
   auto* storage = new (std::nothrow) ListStorage;
   if (storage == nullptr) return -1;
   storage->nodes.resize(entries->size());

@@ -5,7 +5,8 @@
 // sdl_data). Interface flags are those of <net/if.h> (IFF_UP, IFF_LOOPBACK).
 //
 // In this stand-in the list is the system's own (getifaddrs), its packet
-// entries turned into link-level ones.
+// entries turned into link-level ones and its labelled addresses ("en0:1")
+// listed under their interface ("en0").
 #pragma once
 
 #include <cstdint>

@@ -2,12 +2,14 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bsd/bsd_net_state.h"
 #include "bsd/interface_index.h"
@@ -32,23 +34,42 @@ std::optional<uint32_t> hexField(const std::string& field) {
   return static_cast<uint32_t>(value);
 }
 
+std::optional<uint32_t> decimalField(const std::string& field) {
+  if (field.empty() || field.size() > 10 || field.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  unsigned long long value = std::strtoull(field.c_str(), nullptr, 10);
+  if (value > UINT32_MAX) return std::nullopt;
+  return static_cast<uint32_t>(value);
+}
+
+struct RouteMessage {
+  uint32_t metric;
+  std::string bytes;
+};
+
 // The routing messages of /proc/net/route's lines whose flags include
 // `wanted`. Each line: interface, destination, gateway, flags, reference
 // count, use, metric, mask, ...; the addresses are the kernel's network-order
 // values printed in host order.
+//
+// Of several routes to one destination the kernel uses the one of lowest
+// metric, and among equal metrics the first listed; the file lists that one
+// first. A walk of the dump keeps the last route that fits, so the dump runs
+// the other way: highest metric first, equal metrics in reverse file order.
 std::optional<std::string> dumpFromRouteFile(uint32_t wanted) {
   std::optional<std::string> text = system_files::readFile(system_files::pathOf("/proc/net/route"), 1 << 20);
   if (!text) return std::nullopt;
   std::istringstream lines(*text);
   std::string line;
   std::getline(lines, line);  // the column titles
-  std::string dump;
+  std::vector<RouteMessage> messages;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
     std::string name, destination, gateway, flags, references, use, metric, mask;
     if (!(fields >> name >> destination >> gateway >> flags >> references >> use >> metric >> mask)) continue;
     auto dst = hexField(destination), gw = hexField(gateway), fl = hexField(flags), nm = hexField(mask);
-    if (!dst || !gw || !fl || !nm || (*fl & wanted) != wanted) continue;
+    auto priority = decimalField(metric);
+    if (!dst || !gw || !fl || !nm || !priority || (*fl & wanted) != wanted) continue;
     std::string message(bsd_net::kRtMsgHeaderSize, '\0');
     uint16_t length = static_cast<uint16_t>(bsd_net::kRtMsgHeaderSize + 3 * 16);
     uint16_t index = static_cast<uint16_t>(interface_index::indexOf(name));
@@ -63,8 +84,13 @@ std::optional<std::string> dumpFromRouteFile(uint32_t wanted) {
     appendIPv4Address(message, *dst);
     appendIPv4Address(message, *gw);
     appendIPv4Address(message, *nm);
-    dump += message;
+    messages.push_back({*priority, std::move(message)});
   }
+  std::reverse(messages.begin(), messages.end());
+  std::stable_sort(messages.begin(), messages.end(),
+                   [](const RouteMessage& a, const RouteMessage& b) { return a.metric > b.metric; });
+  std::string dump;
+  for (const RouteMessage& m : messages) dump += m.bytes;
   return dump;
 }
 

@@ -6,7 +6,10 @@
 // netmask, ...), each taking its length rounded up to a multiple of 8 bytes
 // (8 bytes for a length of 0).
 //
-// In this stand-in the routes are the system's own, read from /proc/net/route.
+// In this stand-in the routes are the system's own, read from /proc/net/route,
+// and the dump lists them from the least preferred to the most: of several
+// routes to one destination, the one the kernel uses (lowest metric) comes
+// last.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -12,14 +13,19 @@
 
 namespace {
 
+using std::chrono::milliseconds;
+
 constexpr std::size_t kBodyLimit = 1 << 20;
-constexpr long kConnectTimeoutMs = 2000;
-constexpr long kTotalTimeoutMs = 10000;
+constexpr milliseconds kConnectTimeout{2000};
+constexpr milliseconds kTotalTimeout{10000};
+constexpr long kMaxRedirections = 5;
 
 struct RequestState {
   std::optional<std::string> redirect;            // host:port
   std::optional<std::optional<std::string>> reply;  // canned
   std::vector<url_request_seam::Request> requests;
+  milliseconds connectTimeout = kConnectTimeout;
+  milliseconds totalTimeout = kTotalTimeout;
 };
 
 RequestState& state() {
@@ -87,10 +93,19 @@ std::optional<std::string> fetch(const std::string& url, const std::string& meth
   curl_easy_setopt(c, CURLOPT_URL, target->c_str());
   curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirections);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(state().connectTimeout.count()));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(state().totalTimeout.count()));
+  // The limits above also cut short a name lookup that the system's resolver
+  // is still waiting on, but by default the clean-up then waits for the
+  // lookup's thread to end, as long as the resolver's own time-outs take (tens
+  // of seconds with unreachable name servers). Quick exit leaves that thread
+  // to finish on its own and drop its result, so the request ends within the
+  // total limit.
+  curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   if (state().redirect) curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
@@ -134,6 +149,10 @@ namespace url_request_seam {
 
 void redirectTo(const std::string& hostAndPort) { state().redirect = hostAndPort; }
 void setReply(std::optional<std::string> body) { state().reply = std::move(body); }
+void setTimeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total) {
+  state().connectTimeout = connect;
+  state().totalTimeout = total;
+}
 std::vector<Request> requests() { return state().requests; }
 void reset() { state() = RequestState{}; }
 

@@ -1,9 +1,13 @@
 // The platform's URLs and its blocking URL request (NSURL,
 // NSMutableURLRequest, NSURLConnection's synchronous send).
 //
-// In this stand-in requests go out through libcurl: plain HTTP or HTTPS, no
-// redirections followed, at most 2 s to connect and 10 s in all, and a reply
-// body of at most 1 MiB; a request that breaks one of these limits fails.
+// In this stand-in requests go out through libcurl: plain HTTP or HTTPS,
+// redirections followed (at most 5, each to an HTTP or HTTPS URL), at most
+// 2 s to connect and 10 s in all, and a reply body of at most 1 MiB; a
+// request that breaks one of these limits fails. Both time limits cover the
+// name lookup too: a request ends within 10 s whatever the system's resolver
+// is set to. A lookup the resolver has not answered by then goes on in a
+// thread of its own until the resolver gives up, and its answer is dropped.
 #pragma once
 
 #include <unicode/unistr.h>
@@ -42,9 +46,10 @@ class NSMutableURLRequest {
 
 namespace NSURLConnection {
 
-// sendSynchronousRequest sends the request and waits for the reply; answers
-// the reply's body, whatever the HTTP status, or nullopt when the request
-// fails (no URL, no connection, a broken limit).
+// sendSynchronousRequest sends the request and waits for the reply, following
+// redirections; answers the body of the final reply, whatever its HTTP status,
+// or nullopt when the request fails (no URL, no connection, a broken limit, a
+// redirection to another scheme or one too many).
 std::optional<std::string> sendSynchronousRequest(const NSMutableURLRequest& request);
 
 }  // namespace NSURLConnection

@@ -2,6 +2,7 @@
 // and what was asked.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,12 +11,15 @@ namespace url_request_seam {
 
 // Send every request over plain HTTP to `hostAndPort` (e.g.
 // "127.0.0.1:8080") in place of the URL's own host, keeping its path;
-// proxies are not used.
+// proxies are not used. A redirection the reply asks for goes where it points.
 void redirectTo(const std::string& hostAndPort);
 
 // Answer every request with `body` (nullopt: the request fails) without any
 // connection.
 void setReply(std::optional<std::string> body);
+
+// Time limits in place of the usual 2 s to connect and 10 s in all.
+void setTimeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total);
 
 // The requests sent since the last reset, with their URL as the request gave it.
 struct Request {

@@ -63,7 +63,9 @@ class RegistryBuilder {
   }
 
   // Adds the disk found at /sys/block/<name> as disk<next number>; virtual
-  // devices (loop, ram, device-mapper, ...) are left out.
+  // devices (loop, ram, device-mapper, ...) are left out. An NVMe namespace
+  // under native multipath lies under its NVMe subsystem, a virtual device
+  // that stands for the drive and carries its serial number: that is a disk.
   void addDisk(const std::string& name) {
     std::error_code ec;
     fs::path real = fs::canonical(system_files::pathOf("/sys/block") / name, ec);
@@ -73,7 +75,7 @@ class RegistryBuilder {
     if (relative.empty() || *relative.begin() == "..") {
       chain.push_back(real);
     } else {
-      if (*relative.begin() == "virtual") return;
+      if (*relative.begin() == "virtual" && !underNvmeSubsystem(relative)) return;
       fs::path dir = devices_;
       for (const fs::path& part : relative) chain.push_back(dir /= part);
     }
@@ -96,6 +98,12 @@ class RegistryBuilder {
   std::shared_ptr<const RegistrySnapshot> finish() { return std::move(snapshot_); }
 
  private:
+  // Whether a path below /sys/devices lies in virtual/nvme-subsystem/.
+  static bool underNvmeSubsystem(const fs::path& relative) {
+    auto part = relative.begin();
+    return part != relative.end() && *part == "virtual" && ++part != relative.end() && *part == "nvme-subsystem";
+  }
+
   // The node of a device directory, made on first sight with its "serial"
   // attribute as "Serial Number".
   std::size_t nodeFor(const fs::path& dir, std::ptrdiff_t parent) {

@@ -99,7 +99,7 @@ void DeviceTree::setRoutes(const std::vector<Route>& routes) const {
     char flags[8];
     std::snprintf(flags, sizeof flags, "%04X", r.flags);
     text += r.interfaceName + "\t" + routeHex(r.destination) + "\t" + routeHex(r.gateway) + "\t" + flags +
-            "\t0\t0\t0\t00000000\t0\t0\t0\n";
+            "\t0\t0\t" + std::to_string(r.metric) + "\t00000000\t0\t0\t0\n";
   }
   writeFile("/proc/net/route", text);
 }

@@ -37,12 +37,13 @@ class DeviceTree {
                std::initializer_list<std::pair<std::string, std::string>> serials = {}) const;
 
   // The routing table file with one line per route: interface, destination,
-  // gateway (dotted decimal), flags (hex).
+  // gateway (dotted decimal), flags (hex), metric.
   struct Route {
     std::string interfaceName;
     std::string destination;
     std::string gateway;
     unsigned flags = 0x3;  // RTF_UP | RTF_GATEWAY
+    unsigned metric = 0;
   };
   void setRoutes(const std::vector<Route>& routes) const;
 

@@ -124,6 +124,37 @@ TEST_F(HardwareIdentifiers, DiskSerialFromUdevWhenTheDevicesCarryNone) {
   EXPECT_EQ(utf8(deviceinfo::GetHDSN()), "WD-WCC6Y0");
 }
 
+TEST_F(HardwareIdentifiers, NvmeDiskUnderNativeMultipathIsARealDisk) {
+  // /sys/block/nvme0n1 leads into the NVMe subsystem, a virtual device; the
+  // subsystem and udev both know the drive's serial number. A loop device
+  // beside it stays out.
+  const std::string subsystem = "/sys/devices/virtual/nvme-subsystem/nvme-subsys0";
+  struct Case {
+    const char* what;
+    bool subsystemSerial;
+    bool udevSerial;
+    const char* serial;
+  } cases[] = {
+      {"the subsystem's serial number, without its padding", true, false, "S4EWNX0R123456"},
+      {"udev's when the subsystem carries none", false, true, "S4EWNX0R654321"},
+      {"neither: a disk without a serial number", false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceTree tree;
+    tree.writeFile("/sys/devices/virtual/block/loop0/serial", "L\n");
+    tree.writeFile(subsystem + "/nvme0n1/dev", "259:0\n");
+    tree.makeDirectory("/sys/block");
+    std::filesystem::create_directory_symlink("../devices/virtual/block/loop0", tree.root() / "sys/block/loop0");
+    std::filesystem::create_directory_symlink("../devices/virtual/nvme-subsystem/nvme-subsys0/nvme0n1",
+                                              tree.root() / "sys/block/nvme0n1");
+    if (c.subsystemSerial) tree.writeFile(subsystem + "/serial", "S4EWNX0R123456      \n");
+    if (c.udevSerial) tree.writeFile("/run/udev/data/b259:0", "E:ID_SERIAL_SHORT=S4EWNX0R654321\n");
+    EXPECT_EQ(utf8(deviceinfo::GetHDSN()), c.serial);
+    EXPECT_EQ(deviceinfo::getharddisksn(), *c.serial ? c.serial + commas(19) : "");
+  }
+}
+
 TEST_F(HardwareIdentifiers, NothingToReadGivesEmptyIdentifiers) {
   device.writeFile("/sys/class/dmi/id/product_serial", "C02\n");
   device.addDisk("sda", "pci0000:00/0000:00:01.0", {{"pci0000:00/0000:00:01.0", "A"}});

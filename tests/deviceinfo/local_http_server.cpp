@@ -65,6 +65,13 @@ std::string LocalHttpServer::okResponse(const std::string& body) {
          "\r\nConnection: close\r\n\r\n" + body;
 }
 
+std::string LocalHttpServer::redirectResponse(int status, const std::string& location) {
+  const std::string body = R"([{"company":"The redirection's own body"}])";
+  return "HTTP/1.1 " + std::to_string(status) + " Moved\r\nLocation: " + location +
+         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
 void LocalHttpServer::serve() {
   if (!readable(listener_)) return;
   int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);

@@ -29,6 +29,9 @@ class LocalHttpServer {
 
   // A whole HTTP/1.1 response with status 200 and `body`.
   static std::string okResponse(const std::string& body);
+  // A whole HTTP/1.1 response with the redirection status `status` (301,
+  // 302, ...), the header "Location: <location>" and a body of its own.
+  static std::string redirectResponse(int status, const std::string& location);
 
  private:
   void serve();

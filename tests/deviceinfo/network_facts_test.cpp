@@ -2,7 +2,10 @@
 // gateway's MAC address from the ARP listing, and the command runner behind it.
 #include <gtest/gtest.h>
 #include <net/if.h>
+#include <sched.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "bsd/bsd_net_seam.h"
@@ -11,6 +14,7 @@
 #include "deviceinfo/default_gateway.h"
 #include "deviceinfo/device_tree.h"
 #include "deviceinfo/gateway_mac.h"
+#include "deviceinfo/isolated_child.h"
 #include "deviceinfo/myexec.h"
 #include "deviceinfo/nic_info.h"
 #include "deviceinfo/text_pieces.h"
@@ -56,6 +60,13 @@ TEST_F(NetworkFacts, InterfaceAddressesOfActiveInterfacesInNameOrder) {
        {ipv4Entry("en0", 0, {192, 168, 1, 10}), linkEntry("en0", 0, {1, 2, 3, 4, 5, 6})}, "", "", ""},
       {"two IPv4 addresses: the later one",
        {ipv4Entry("en0", kUp, {10, 0, 0, 1}), ipv4Entry("en0", kUp, {10, 0, 0, 2})}, "10.0.0.2", "10.0.0.2", ""},
+      {"an address label is an address of its interface: the later one, with the interface's MAC",
+       {linkEntry("en0", kUp, {0xa4, 0x5e, 0x60, 0x0b, 0x1c, 0x2d}), ipv4Entry("en0", kUp, {192, 168, 1, 10}),
+        ipv4Entry("en0:1", kUp, {192, 168, 1, 11})},
+       "192.168.1.11:a4-5e-60-0b-1c-2d", "192.168.1.11", "a4-5e-60-0b-1c-2d"},
+      {"a labelled address alone still belongs to its interface",
+       {linkEntry("en0", kUp, {0xa4, 0x5e, 0x60, 0x0b, 0x1c, 0x2d}), ipv4Entry("en0:backup", kUp, {10, 9, 8, 7})},
+       "10.9.8.7:a4-5e-60-0b-1c-2d", "10.9.8.7", "a4-5e-60-0b-1c-2d"},
       {"names sort byte-wise: en10 before en2, upper case before lower case",
        {ipv4Entry("en2", kUp, {2, 2, 2, 2}), ipv4Entry("en10", kUp, {10, 10, 10, 10}),
         ipv4Entry("Wi", kUp, {3, 3, 3, 3})},
@@ -100,8 +111,14 @@ TEST_F(NetworkFacts, DefaultGatewayOfEn0FromTheRoutingTable) {
     const char* gateway;  // null: none
   } cases[] = {
       {"the default route of en0", {{"en0", "0.0.0.0", "192.168.1.1"}}, "192.168.1.1"},
-      {"two default routes of en0: the later one",
-       {{"en0", "0.0.0.0", "192.168.1.1"}, {"en0", "0.0.0.0", "192.168.1.254"}}, "192.168.1.254"},
+      {"two default routes of en0, listed as Linux lists them: the one of lowest metric",
+       {{"en0", "0.0.0.0", "192.168.1.254", 0x3, 50}, {"en0", "0.0.0.0", "192.168.1.1", 0x3, 100}}, "192.168.1.254"},
+      {"the lowest metric wherever it is listed",
+       {{"en0", "0.0.0.0", "192.168.1.1", 0x3, 100}, {"en0", "0.0.0.0", "192.168.1.254", 0x3, 50}}, "192.168.1.254"},
+      {"equal metrics: the first listed, as the kernel takes it",
+       {{"en0", "0.0.0.0", "192.168.1.1"}, {"en0", "0.0.0.0", "192.168.1.254"}}, "192.168.1.1"},
+      {"a lower metric on another interface does not count",
+       {{"en0", "0.0.0.0", "192.168.1.1", 0x3, 100}, {"eth0", "0.0.0.0", "10.0.0.1", 0x3, 10}}, "192.168.1.1"},
       {"default routes of other interfaces are ignored",
        {{"eth0", "0.0.0.0", "10.0.0.1"}, {"en0", "0.0.0.0", "192.168.1.1"}, {"en1", "0.0.0.0", "172.16.0.1"}},
        "192.168.1.1"},
@@ -134,6 +151,15 @@ std::string routeMessage(const DeviceTree& tree, const std::string& name, uint32
   std::string dump(size, '\0');
   EXPECT_EQ(bsd_net::sysctl(mib, 6, dump.data(), &size, nullptr, 0), 0);
   return dump;
+}
+
+TEST_F(NetworkFacts, OfTwoDefaultRoutesOfEn0InTheDumpTheLaterWins) {
+  const uint32_t first = 0x0101A8C0, second = 0xFE01A8C0;  // 192.168.1.1, 192.168.1.254
+  const std::string dump = routeMessage(device, "en0", first) + routeMessage(device, "en0", second);
+  bsd_net_seam::setRoutingDump(dump);
+  uint32_t found = 0;
+  EXPECT_EQ(deviceinfo::getdefaultgateway(&found), 0);
+  EXPECT_EQ(found, second);
 }
 
 TEST_F(NetworkFacts, BrokenRoutingDumpsAreReadOnlyWithinTheirBytes) {
@@ -171,6 +197,32 @@ TEST_F(NetworkFacts, BrokenRoutingDumpsAreReadOnlyWithinTheirBytes) {
   bsd_net_seam::setRoutingFailing(true);
   uint32_t found = 0;
   EXPECT_EQ(deviceinfo::getdefaultgateway(&found), -1);
+}
+
+// A machine set up as Linux machines commonly are, read through the system
+// itself in a network of the test's own: en0 with an address and a second,
+// labelled one, two default routes of different metrics, and both gateways in
+// the ARP table.
+TEST(NetworkFactsOnLinux, AddressLabelsAndTheDefaultRouteAsTheKernelHasThem) {
+  auto setUp = [] {
+    return std::system(
+               "exec >/dev/null 2>&1; PATH=/usr/sbin:/sbin:$PATH; "
+               "ip link add en0 address 02:00:00:00:00:01 type veth peer name en1 && ip link set en0 up && "
+               "ip addr add 192.168.1.10/24 dev en0 && ip addr add 192.168.1.11/24 dev en0 label en0:1 && "
+               "ip route add default via 192.168.1.254 dev en0 metric 50 && "
+               "ip route add default via 192.168.1.1 dev en0 metric 100 && "
+               "ip neigh add 192.168.1.1 lladdr 00:1b:63:84:45:01 dev en0 nud permanent && "
+               "ip neigh add 192.168.1.254 lladdr 00:1b:63:84:45:e6 dev en0 nud permanent") == 0;
+  };
+  auto facts = [] {
+    return utf8(deviceinfo::GetNicInfo()) + " | " + deviceinfo::GetOnlyIPList() + " | " + deviceinfo::GetMacList() +
+           " | " + deviceinfo::getmacfromip();
+  };
+  testing_support::IsolatedRun run = testing_support::runIsolated(CLONE_NEWNET, setUp, facts, std::chrono::seconds(60));
+  if (!run.isolated) GTEST_SKIP() << "no network namespace with veth interfaces to be had here (needs root and ip)";
+  ASSERT_TRUE(run.finished);
+  // en0 once, with its later address and its MAC; the gateway of metric 50.
+  EXPECT_EQ(run.report, "192.168.1.11:02-00-00-00-00-01 | 192.168.1.11 | 02-00-00-00-00-01 | 00-1b-63-84-45-e6");
 }
 
 TEST_F(NetworkFacts, GatewayMacFromTheArpListing) {

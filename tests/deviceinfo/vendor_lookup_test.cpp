@@ -2,9 +2,14 @@
 // server the test runs, and the reading of the service's reply.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <vector>
+
 #include "bsd/command_seam.h"
 #include "deviceinfo/device_tree.h"
 #include "deviceinfo/local_http_server.h"
+#include "deviceinfo/silent_name_server.h"
 #include "deviceinfo/vendor_lookup.h"
 #include "foundation/url_request.h"
 #include "foundation/url_request_seam.h"
@@ -13,6 +18,10 @@ namespace {
 
 using testing_support::DeviceTree;
 using testing_support::LocalHttpServer;
+
+constexpr const char* kLookupPath = "/api/v2/00-1b-63-84-45-e6";
+
+std::string requestLine(const std::string& head) { return head.substr(0, head.find("\r\n")); }
 
 class VendorLookup : public ::testing::Test {
  protected:
@@ -53,6 +62,62 @@ TEST_F(VendorLookup, ABrokenExchangeGivesNothing) {
     url_request_seam::redirectTo(server.hostAndPort());
     EXPECT_EQ(deviceinfo::getcompany(), "");
   }
+}
+
+TEST_F(VendorLookup, ARedirectionIsFollowedToTheVendorsReply) {
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    LocalHttpServer vendor(LocalHttpServer::okResponse(R"([{"company":"Example Networks"}])"));
+    LocalHttpServer moved(LocalHttpServer::redirectResponse(status, "http://" + vendor.hostAndPort() + kLookupPath));
+    url_request_seam::redirectTo(moved.hostAndPort());
+    EXPECT_EQ(deviceinfo::getcompany(), "Example Networks") << "not the redirection's own body";
+    EXPECT_EQ(requestLine(moved.requestHead()), "GET " + std::string(kLookupPath) + " HTTP/1.1");
+    EXPECT_EQ(requestLine(vendor.requestHead()), "GET " + std::string(kLookupPath) + " HTTP/1.1");
+  }
+}
+
+TEST_F(VendorLookup, RedirectionsAreBoundedInNumberAndScheme) {
+  struct Case {
+    const char* what;
+    int hops;            // servers that redirect, each to the next
+    bool lastToVendor;   // the last one to the vendor's server, or else to `target`
+    std::string target;
+    const char* vendor;
+  } cases[] = {
+      {"five in a row are followed", 5, true, "", "Example Networks"},
+      {"a sixth is one too many", 6, false, "http://" + LocalHttpServer::closedHostAndPort() + kLookupPath, ""},
+      {"to a file", 1, false, "file:///etc/hostname", ""},
+      {"to another scheme", 1, false, "ftp://127.0.0.1:21/", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<LocalHttpServer> vendor;
+    std::string next = c.target;
+    if (c.lastToVendor) {
+      vendor = std::make_unique<LocalHttpServer>(LocalHttpServer::okResponse(R"([{"company":"Example Networks"}])"));
+      next = "http://" + vendor->hostAndPort() + kLookupPath;
+    }
+    std::vector<std::unique_ptr<LocalHttpServer>> chain;
+    for (int i = 0; i < c.hops; ++i) {
+      chain.push_back(std::make_unique<LocalHttpServer>(LocalHttpServer::redirectResponse(302, next)));
+      next = "http://" + chain.back()->hostAndPort() + kLookupPath;
+    }
+    url_request_seam::redirectTo(chain.back()->hostAndPort());
+    EXPECT_EQ(deviceinfo::getcompany(), c.vendor);
+  }
+}
+
+TEST_F(VendorLookup, ANameServerThatNeverAnswersEndsTheRequestWithinItsLimit) {
+  // The resolver waits 30 s for an answer that never comes; the request has
+  // 1 s in all, the lookup of the service's name included.
+  url_request_seam::redirectTo("vendor-lookup.test:80");
+  url_request_seam::setTimeLimits(std::chrono::milliseconds(2000), std::chrono::milliseconds(1000));
+  testing_support::IsolatedRun run = testing_support::runWithSilentNameServer(
+      device.root() / "resolver", [] { return deviceinfo::getcompany(); }, std::chrono::seconds(90));
+  if (!run.isolated) GTEST_SKIP() << "no network and mount namespaces to be had here (needs root)";
+  ASSERT_TRUE(run.finished) << "the request did not end";
+  EXPECT_EQ(run.report, "") << "no vendor without an answer";
+  EXPECT_LT(run.elapsed, std::chrono::seconds(5));
 }
 
 TEST_F(VendorLookup, NoGatewayStillAsksWithTheBarePath) {
