@@ -19,7 +19,8 @@ constexpr long kTotalTimeoutMs = 10000;
 struct RequestState {
   std::optional<std::string> redirect;            // host:port
   std::optional<std::optional<std::string>> reply;  // canned
-  std::vector<url_request_seam::Request> requests;
+  bool recording = false;
+  std::vector<url_request_seam::Request> requests;  // filled only while recording is on
 };
 
 RequestState& state() {
@@ -123,7 +124,7 @@ namespace NSURLConnection {
 std::optional<std::string> sendSynchronousRequest(const NSMutableURLRequest& request) {
   if (!request.URL()) return std::nullopt;
   const std::string& url = request.URL()->absoluteString();
-  state().requests.push_back({request.HTTPMethod(), url});
+  if (state().recording) state().requests.push_back({request.HTTPMethod(), url});
   if (state().reply) return *state().reply;
   return fetch(url, request.HTTPMethod());
 }
@@ -135,6 +136,14 @@ namespace url_request_seam {
 void redirectTo(const std::string& hostAndPort) { state().redirect = hostAndPort; }
 void setReply(std::optional<std::string> body) { state().reply = std::move(body); }
 std::vector<Request> requests() { return state().requests; }
-void reset() { state() = RequestState{}; }
+void setRecording(bool on) {
+  state().recording = on;
+  if (!on) std::vector<Request>().swap(state().requests);
+}
+void reset() {
+  const bool recording = state().recording;
+  state() = RequestState{};
+  state().recording = recording;
+}
 
 }  // namespace url_request_seam

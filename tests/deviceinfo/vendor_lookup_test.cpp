@@ -8,6 +8,7 @@
 #include "deviceinfo/vendor_lookup.h"
 #include "foundation/url_request.h"
 #include "foundation/url_request_seam.h"
+#include "support/recording_scope.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class VendorLookup : public ::testing::Test {
     url_request_seam::reset();
   }
   DeviceTree device;
+  testing_support::RecordingScope recording;  // the requests are read back
 };
 
 TEST_F(VendorLookup, AsksTheServiceForTheGatewayMacWithAGet) {
