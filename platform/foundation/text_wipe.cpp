@@ -26,4 +26,10 @@ void wipeText(icu::UnicodeString& text) {
   zeroStorage(text);  // which may still hold the start of a text that outgrew it
 }
 
+void assignWiping(icu::UnicodeString& text, icu::UnicodeString&& next) {
+  if (&text == &next) return;
+  wipeText(text);
+  text = std::move(next);  // takes the inline units in use or the heap storage; the rest stays zero
+}
+
 }  // namespace ns_string

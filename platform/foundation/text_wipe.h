@@ -13,4 +13,10 @@ namespace ns_string {
 // those copies keep their value.
 void wipeText(icu::UnicodeString& text);
 
+// assignWiping gives `text` the value `next`, wiping the storage of its old
+// value first. An edit made in place leaves parts of the old value in the
+// storage (removed units past the new end; the start of a text that outgrew
+// its inline room); an edit made on a copy and assigned this way leaves none.
+void assignWiping(icu::UnicodeString& text, icu::UnicodeString&& next);
+
 }  // namespace ns_string

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -40,6 +41,34 @@ TEST(TextWipe, NothingOfTheTextIsLeftInTheObject) {
     EXPECT_FALSE(objectHolds(text, c.piece));
     text.append(u"next");  // still an ordinary text
     EXPECT_EQ(text, icu::UnicodeString(u"next"));
+  }
+}
+
+// An edit made on a copy and assigned with assignWiping leaves nothing of the
+// old value behind, where the same edit made in place would.
+TEST(TextWipe, AssigningAnEditedCopyLeavesNothingOfTheOldValue) {
+  const struct {
+    const char* what;
+    const char16_t* before;  // typed one character at a time
+    std::function<void(icu::UnicodeString&)> edit;
+    const char16_t* after;
+    const char16_t* gone;  // units an edit in place would leave in the object
+  } cases[] = {
+      {"last character deleted", u"Pa55word", [](icu::UnicodeString& t) { t.remove(7, 1); }, u"Pa55wor", u"rd"},
+      {"every character deleted", u"Pa55word", [](icu::UnicodeString& t) { t.remove(); }, u"", u"Pa55"},
+      {"character inserted into a text that has outgrown its inline room",
+       u"Pa55word-that-fills-the-inlin", [](icu::UnicodeString& t) { t.insert(0, u'!'); },
+       u"!Pa55word-that-fills-the-inlin", u"-fills-the"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    icu::UnicodeString text;
+    for (const char16_t* p = c.before; *p != 0; ++p) text.append(*p);
+    icu::UnicodeString edited(text);
+    c.edit(edited);
+    ns_string::assignWiping(text, std::move(edited));
+    EXPECT_EQ(text, icu::UnicodeString(c.after));
+    EXPECT_FALSE(objectHolds(text, c.gone));
   }
 }
 

@@ -1,12 +1,14 @@
 // The shipped plug-in keeps no copy of what was typed: once the page has
-// called ClearSeCtrl, and once the instance is destroyed, no live heap block
-// of the process holds the typed text, in UTF-8 or in UTF-16, whichever mode
-// the field lives in and after the outputs that read the text have run. The
-// plug-in is loaded from its shared library as a browser loads it, and every
-// heap block is tracked (support/live_heap.h).
+// called ClearSeCtrl, once the user has deleted the text key by key, and once
+// the instance is destroyed, no live heap block of the process holds the
+// typed text, in UTF-8 or in UTF-16, whichever mode the field lives in and
+// after the outputs that read the text have run. The plug-in is loaded from
+// its shared library as a browser loads it, and every heap block is tracked
+// (support/live_heap.h).
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,7 +131,7 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
   std::vector<std::shared_ptr<veilhost::WindowSurface>> surfaces_;
 };
 
-TEST_P(TypedTextMemory, NoCopyAfterClearOrDestroy) {
+TEST_P(TypedTextMemory, NoCopyOnceClearedDeletedOrDestroyed) {
   const struct {
     const char* what;
     std::string_view typed;
@@ -151,6 +153,16 @@ TEST_P(TypedTextMemory, NoCopyAfterClearOrDestroy) {
     EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
     EXPECT_EQ(page.invoke("get_output3").result, Value::int32(0));
     EXPECT_EQ(copiesOfTheTexts(), "") << "after ClearSeCtrl";
+
+    // The hosted field refuses to delete the last character, which the
+    // allowed-text pattern needs; one character is no piece of the text.
+    instance->typeText(c.typed);
+    const std::optional<veilhost::Key> backspace = veilhost::namedKey("backspace");
+    ASSERT_TRUE(backspace);
+    for (std::size_t i = 0; i < c.typed.size(); ++i) instance->press(*backspace);
+    EXPECT_LE(page.invoke("get_output3").result.intValue(), 1);
+    EXPECT_EQ(copiesOfTheTexts(), "") << "after deleting the text key by key";
+    EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
 
     instance->typeText(c.typed);
     runOutputs(page, c.typed);
