@@ -6,6 +6,7 @@
 #include "control/passlevel.h"
 #include "foundation/ns_string.h"
 #include "foundation/regex_match.h"
+#include "foundation/text_wipe.h"
 #include "plugin/instance_record.h"
 #include "plugin/invalidatewindow.h"
 
@@ -14,7 +15,7 @@ namespace veilfield {
 void clearpo(NPP instance) {
   InstanceRecord* record = recordOf(instance);
   if (record == nullptr) return;
-  record->typedText.remove();
+  ns_string::wipeText(record->typedText);
   record->caretIndex = 0;
   invalidatewindow(instance);
 }

@@ -8,8 +8,8 @@
 
 namespace veilfield {
 
-// clearpo empties the instance's typed text, puts the caret at 0 and redraws
-// the whole area. Nothing without a record.
+// clearpo empties the instance's typed text, wiping its storage, puts the
+// caret at 0 and redraws the whole area. Nothing without a record.
 void clearpo(NPP instance);
 
 // ischarallowed answers 1 when the one character may be typed: no allowed-text

@@ -9,6 +9,7 @@
 #include "control/edit_np_object.h"
 #include "control/embed_params.h"
 #include "coreservices/gestalt.h"
+#include "foundation/text_wipe.h"
 #include "plugin/host_services.h"
 #include "plugin/hosted_field.h"
 #include "plugin/instance_record.h"
@@ -31,7 +32,8 @@ void setHostValue(NPP instance, NPPVariable variable, intptr_t value) {
   NPN_SetValue(instance, variable, reinterpret_cast<void*>(value));
 }
 
-// Releases everything an instance holds and detaches its record.
+// Releases everything an instance holds and detaches its record; the typed
+// text's storage is wiped before the record goes.
 void releaseInstance(NPP instance, InstanceRecord* record) {
   if (record->scriptObject != nullptr) {
     // The host may keep the object alive after the instance is gone: it must
@@ -57,6 +59,7 @@ void releaseInstance(NPP instance, InstanceRecord* record) {
     record->textField = nullptr;
   }
   instance->pdata = nullptr;
+  ns_string::wipeText(record->typedText);
   delete record;
 }
 

@@ -7,6 +7,7 @@
 #include "carbon/virtual_key_codes.h"
 #include "control/page_callbacks.h"
 #include "foundation/ns_string.h"
+#include "foundation/text_wipe.h"
 #include "plugin/field_cursor.h"
 #include "plugin/host_services.h"
 #include "plugin/instance_record.h"
@@ -51,7 +52,9 @@ void cgkeydown(NPP instance, const NPCocoaEvent* event) {
       case kVK_DownArrow: caret = length; break;
       case kVK_Delete:
         if (length > 0 && caret > 0) {
-          text.remove(caret - 1, 1);
+          icu::UnicodeString edited(text);
+          edited.remove(caret - 1, 1);
+          ns_string::assignWiping(text, std::move(edited));  // nothing of the old text stays behind
           --caret;
         }
         break;
@@ -60,7 +63,9 @@ void cgkeydown(NPP instance, const NPCocoaEvent* event) {
         // text is printable ASCII and counts once against the limit.
         if (first >= 0x20 && first <= 0x7E && ischarallowed(instance, static_cast<char>(first)) != 0 &&
             int64_t{length} + 1 <= int64_t{getmaxlength(record->scriptObject)}) {
-          text.insert(caret, static_cast<char16_t>(first));
+          icu::UnicodeString edited(text);
+          edited.insert(caret, static_cast<char16_t>(first));
+          ns_string::assignWiping(text, std::move(edited));
           ++caret;
         }
         break;

@@ -1,6 +1,11 @@
 // Test and host view of the AppKit stand-in: the calls made on its objects,
 // in order, the current cursor, the cell flag word and the number of live
 // objects.
+//
+// The call log and the key-event log are filled only while recording is on.
+// It is off at the start, and the plug-in never turns it on: only a test, or
+// the host for its own checks, does. Nothing recorded holds the characters of
+// a key event.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +44,7 @@ struct Call {
 //   colours: "set" with the components;
 //   cursors: "set" with the cursor's name;
 //   NSRectFill (receiver null, class ""): "NSRectFill x y w h in r g b a".
-// The log keeps the latest 4096 calls.
+// The log keeps the latest 4096 calls made while recording was on.
 std::vector<Call> calls();
 // The texts of the calls made on `receiver`, in order.
 std::vector<std::string> callsOn(const void* receiver);
@@ -47,7 +52,7 @@ std::vector<std::string> callsOn(const void* receiver);
 void clearCalls();
 
 // One key event a responder received (keyDown: or keyUp:), with what the
-// event carried. Texts are UTF-8.
+// event carried apart from its characters, which are never recorded.
 struct KeyEvent {
   const void* receiver;
   std::string receiverClass;
@@ -57,13 +62,15 @@ struct KeyEvent {
   double timestamp;
   long windowNumber;
   long contextWindowNumber;  // window the event's graphics context was made for; 0 without context
-  std::string characters;
-  std::string charactersIgnoringModifiers;
   bool isARepeat;
   uint16_t keyCode;
 };
-// The key events received, in order (the latest 4096).
+// The key events received while recording was on, in order (the latest 4096).
 std::vector<KeyEvent> keyEvents();
+
+// Turns recording on or off. Turning it off also empties both logs.
+void setRecording(bool on);
+bool isRecording();
 
 // The cursor last set, or null when none has been set since reset().
 const NSCursor* currentCursor();
@@ -74,7 +81,8 @@ uint32_t cellFlags(const NSCell* cell);
 // Objects created and not yet destroyed, process-wide.
 std::size_t liveObjectCount();
 
-// Empties both logs, forgets the cursor and makes black the fill colour again.
+// Empties both logs, forgets the cursor and makes black the fill colour again;
+// recording stays on or off as it was.
 void reset();
 
 }  // namespace appkit_seam

@@ -1,6 +1,7 @@
 #include "appkit/ns_text_field_cell.h"
 
 #include "appkit/recorder.h"
+#include "foundation/text_wipe.h"
 
 using appkit_recorder::describe;
 using appkit_recorder::recordOn;
@@ -22,11 +23,19 @@ void recordAndStore(const NSObject* caller, const char* selector, T& slot, T val
   slot = value;
 }
 
+// The value may be what the user typed: its storage is wiped before it goes.
+void wipeValue(ObjectValue& value) {
+  if (value) ns_string::wipeText(*value);
+}
+
 }  // namespace
 
 NSCell::NSCell(const icu::UnicodeString& text) : value_(text) {}
 
-NSCell::~NSCell() { keepRetained<NSFormatter>(formatter_, nullptr); }
+NSCell::~NSCell() {
+  wipeValue(value_);
+  keepRetained<NSFormatter>(formatter_, nullptr);
+}
 
 icu::UnicodeString NSCell::stringValue() const {
   if (formatter_ != nullptr) return formatter_->stringForObjectValue(value_).value_or(icu::UnicodeString());
@@ -34,13 +43,12 @@ icu::UnicodeString NSCell::stringValue() const {
 }
 
 void NSCell::storeString(const icu::UnicodeString& text) {
-  if (formatter_ == nullptr) {
-    value_ = text;
-    return;
-  }
-  ObjectValue converted;
   // A value the formatter cannot make is kept as the text, so nothing is lost.
-  value_ = formatter_->getObjectValue(&converted, text, nullptr) ? converted : ObjectValue(text);
+  ObjectValue next;
+  if (formatter_ == nullptr || !formatter_->getObjectValue(&next, text, nullptr)) next = text;
+  // Made before the old value is wiped: `text` may be that value.
+  wipeValue(value_);
+  value_ = std::move(next);
 }
 
 void NSCell::setStringValue(const icu::UnicodeString& text, const NSObject* caller) {

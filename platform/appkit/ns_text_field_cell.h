@@ -85,7 +85,8 @@ class NSCell : public NSObject {
   void setSelectable(bool selectable, const NSObject* caller);
   void setBordered(bool bordered, const NSObject* caller);
   void setBezeled(bool bezeled, const NSObject* caller);
-  // Takes the text as the value without recording a call.
+  // Takes the text as the value without recording a call. The old value's
+  // storage is wiped first, as it is when the cell goes.
   void storeString(const icu::UnicodeString& text);
 
   ObjectValue value_;

@@ -12,7 +12,8 @@
 // characters over the selection; control characters, Delete and the function
 // keys' private-use characters (U+F700 to U+F8FF) are dropped, and a key with
 // Command held types nothing (it is a key equivalent). A key-up changes
-// nothing. Every key event is recorded (NSResponder::keyDown / keyUp).
+// nothing. Every key event is recorded while recording is on
+// (NSResponder::keyDown / keyUp).
 #pragma once
 
 #include "appkit/ns_view.h"

@@ -17,10 +17,10 @@ class NSResponder : public NSObject {
   virtual bool becomeFirstResponder();
   virtual bool resignFirstResponder();
 
-  // A key pressed / released while this is the first responder. Recorded as
-  // "keyDown: <key code>" / "keyUp: <key code>" and in the key-event log
-  // (appkit_seam::keyEvents); nothing else happens here. Subclasses that act
-  // on keys call these first.
+  // A key pressed / released while this is the first responder. Recorded,
+  // while recording is on, as "keyDown: <key code>" / "keyUp: <key code>" and
+  // in the key-event log (appkit_seam::keyEvents, without the characters);
+  // nothing else happens here. Subclasses that act on keys call these first.
   virtual void keyDown(NSEvent* event);
   virtual void keyUp(NSEvent* event);
 

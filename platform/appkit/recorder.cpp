@@ -1,5 +1,7 @@
 // The recorded state of the AppKit stand-in, written by its classes
-// (recorder.h) and read by tests and the host (appkit_seam.h).
+// (recorder.h) and read by tests and the host (appkit_seam.h). The two logs
+// stay empty unless recording was switched on; a key event is logged without
+// its characters.
 #include "appkit/recorder.h"
 
 #include <cstdio>
@@ -15,6 +17,7 @@ namespace {
 constexpr std::size_t kMaxCalls = 4096;
 
 struct RecordedState {
+  bool recording = false;
   std::deque<appkit_seam::Call> calls;
   std::deque<appkit_seam::KeyEvent> keyEvents;
   const NSCursor* cursor = nullptr;
@@ -28,6 +31,22 @@ RecordedState& state() {
   static RecordedState* s = new RecordedState;
   return *s;
 }
+
+void dropLogs() {
+  // Swapping with empty deques gives their memory back, which clear() may not.
+  std::deque<appkit_seam::Call>().swap(state().calls);
+  std::deque<appkit_seam::KeyEvent>().swap(state().keyEvents);
+}
+
+// When the process is done with the stand-in (exit, or the library unloaded),
+// whatever a test or the host had recorded is dropped and nothing more is
+// recorded; the state itself stays for objects released later still.
+struct DropLogsAtEnd {
+  ~DropLogsAtEnd() {
+    state().recording = false;
+    dropLogs();
+  }
+} dropLogsAtEnd;
 
 std::string number(double v) {
   char text[32];
@@ -44,6 +63,7 @@ std::string fourNumbers(double a, double b, double c, double d) {
 namespace appkit_recorder {
 
 void record(const void* receiver, const char* receiverClass, const char* selector, std::string argument) {
+  if (!state().recording) return;
   std::string text = selector;
   if (!argument.empty()) text += " " + argument;
   auto& calls = state().calls;
@@ -56,22 +76,21 @@ void recordOn(const NSObject* receiver, const char* selector, std::string argume
 }
 
 void recordKeyEvent(const NSObject* receiver, const char* selector, const NSEvent* event) {
+  if (!state().recording) return;
   if (event == nullptr) {
     recordOn(receiver, selector, "nil");
     return;
   }
   recordOn(receiver, selector, std::to_string(event->keyCode()));
-  std::string characters, ignoring;
-  event->characters().toUTF8String(characters);
-  event->charactersIgnoringModifiers().toUTF8String(ignoring);
+  // The event's characters are what the user typed: never kept.
   const NSGraphicsContext* context = event->context();
   auto& log = state().keyEvents;
   if (log.size() == kMaxCalls) log.pop_front();
   log.push_back(appkit_seam::KeyEvent{receiver, receiver != nullptr ? receiver->className() : "", event->type(),
                                       event->locationInWindow().x, event->locationInWindow().y,
                                       event->modifierFlags(), event->timestamp(), event->windowNumber(),
-                                      context != nullptr ? context->windowNumber() : 0, std::move(characters),
-                                      std::move(ignoring), event->isARepeat(), event->keyCode()});
+                                      context != nullptr ? context->windowNumber() : 0, event->isARepeat(),
+                                      event->keyCode()});
 }
 
 std::string describe(bool value) { return value ? "YES" : "NO"; }
@@ -122,10 +141,14 @@ std::vector<std::string> callsOn(const void* receiver) {
   return out;
 }
 
-void clearCalls() {
-  state().calls.clear();
-  state().keyEvents.clear();
+void clearCalls() { dropLogs(); }
+
+void setRecording(bool on) {
+  state().recording = on;
+  if (!on) dropLogs();
 }
+
+bool isRecording() { return state().recording; }
 
 std::vector<KeyEvent> keyEvents() { return {state().keyEvents.begin(), state().keyEvents.end()}; }
 

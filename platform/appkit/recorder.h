@@ -1,5 +1,6 @@
 // Where the AppKit stand-in classes record what is done to them, for the
-// tests to read through appkit_seam.h. Internal to platform/appkit.
+// tests to read through appkit_seam.h. Internal to platform/appkit. The
+// record functions do nothing while recording is off (the default).
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ void record(const void* receiver, const char* receiverClass, const char* selecto
 void recordOn(const NSObject* receiver, const char* selector, std::string argument = {});
 
 // Records a key event received by `receiver` in the call log ("keyDown: 0")
-// and in the key-event log.
+// and in the key-event log, leaving out the event's characters.
 void recordKeyEvent(const NSObject* receiver, const char* selector, const NSEvent* event);
 
 // Argument texts: YES/NO, decimal numbers, "x y width height", a colour's

@@ -13,12 +13,15 @@ namespace carbon_seam {
 // The identifier of the source installed for "en".
 inline constexpr const char* kEnglishSourceID = "com.apple.keylayout.US";
 
-// The input-source calls made, in order:
+// The input-source calls made while recording was on, in order:
 //   "TISCopyInputSourceForLanguage en" (followed by " -> " and the source's
 //     identifier, or " -> null" when none is installed),
 //   "TISSelectInputSource <identifier>" (or "TISSelectInputSource null"),
 //   "CFRelease <identifier>".
 std::vector<std::string> calls();
+// Recording of the calls is off at the start and never turned on by the
+// plug-in; turning it off empties the log.
+void setRecording(bool on);
 // The identifier of the source last selected; empty when none was selected
 // since reset().
 std::string currentInputSource();
@@ -33,7 +36,8 @@ void setInputSourceAvailable(std::string_view language, bool available);
 void setCurrentEventTime(double seconds);
 
 // Forgets the calls and the current source, installs only "en" again and lets
-// the event time follow the clock. References still out stay counted.
+// the event time follow the clock. References still out stay counted;
+// recording stays on or off as it was.
 void reset();
 
 }  // namespace carbon_seam

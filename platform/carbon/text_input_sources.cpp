@@ -27,7 +27,8 @@ namespace {
 struct InputSourceState {
   std::map<std::string, std::string, std::less<>> installed{{"en", carbon_seam::kEnglishSourceID}};
   std::set<TISInputSourceObject*> live;  // references handed out, one object each
-  std::vector<std::string> calls;
+  bool recording = false;
+  std::vector<std::string> calls;  // filled only while recording is on
   std::string current;
 };
 
@@ -37,6 +38,20 @@ InputSourceState& state() {
   static InputSourceState* s = new InputSourceState;
   return *s;
 }
+
+void recordCall(std::string call) {
+  if (state().recording) state().calls.push_back(std::move(call));
+}
+
+void dropCalls() { std::vector<std::string>().swap(state().calls); }
+
+// The call log goes when the process is done with the stand-in.
+struct DropCallsAtEnd {
+  ~DropCallsAtEnd() {
+    state().recording = false;
+    dropCalls();
+  }
+} dropCallsAtEnd;
 
 std::string identifierOf(TISInputSourceRef source) {
   return state().live.count(source) != 0 ? source->identifier : std::string("null");
@@ -49,11 +64,11 @@ TISInputSourceRef TISCopyInputSourceForLanguage(std::string_view language) {
   std::string call = "TISCopyInputSourceForLanguage " + std::string(language) + " -> ";
   auto it = s.installed.find(language);
   if (it == s.installed.end()) {
-    s.calls.push_back(call + "null");
+    recordCall(call + "null");
     return nullptr;
   }
   auto source = std::make_unique<TISInputSourceObject>(it->second);
-  s.calls.push_back(call + source->identifier);
+  recordCall(call + source->identifier);
   s.live.insert(source.get());
   return source.release();
 }
@@ -61,7 +76,7 @@ TISInputSourceRef TISCopyInputSourceForLanguage(std::string_view language) {
 OSStatus TISSelectInputSource(TISInputSourceRef source) {
   InputSourceState& s = state();
   const bool known = source != nullptr && s.live.count(source) != 0;
-  s.calls.push_back("TISSelectInputSource " + identifierOf(source));
+  recordCall("TISSelectInputSource " + identifierOf(source));
   if (!known) return paramErr;
   s.current = source->identifier;
   return noErr;
@@ -69,13 +84,18 @@ OSStatus TISSelectInputSource(TISInputSourceRef source) {
 
 TISInputSourceObject::~TISInputSourceObject() {
   InputSourceState& s = state();
-  s.calls.push_back("CFRelease " + identifier);
+  recordCall("CFRelease " + identifier);
   s.live.erase(this);
 }
 
 namespace carbon_seam {
 
 std::vector<std::string> calls() { return state().calls; }
+
+void setRecording(bool on) {
+  state().recording = on;
+  if (!on) dropCalls();
+}
 
 std::string currentInputSource() { return state().current; }
 
@@ -99,7 +119,7 @@ namespace carbon_state {
 void resetInputSources() {
   InputSourceState& s = state();
   s.installed = {{"en", carbon_seam::kEnglishSourceID}};
-  s.calls.clear();
+  dropCalls();
   s.current.clear();
 }
 

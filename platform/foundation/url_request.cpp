@@ -23,9 +23,10 @@ constexpr long kMaxRedirections = 5;
 struct RequestState {
   std::optional<std::string> redirect;            // host:port
   std::optional<std::optional<std::string>> reply;  // canned
-  std::vector<url_request_seam::Request> requests;
   milliseconds connectTimeout = kConnectTimeout;
   milliseconds totalTimeout = kTotalTimeout;
+  bool recording = false;
+  std::vector<url_request_seam::Request> requests;  // filled only while recording is on
 };
 
 RequestState& state() {
@@ -138,7 +139,7 @@ namespace NSURLConnection {
 std::optional<std::string> sendSynchronousRequest(const NSMutableURLRequest& request) {
   if (!request.URL()) return std::nullopt;
   const std::string& url = request.URL()->absoluteString();
-  state().requests.push_back({request.HTTPMethod(), url});
+  if (state().recording) state().requests.push_back({request.HTTPMethod(), url});
   if (state().reply) return *state().reply;
   return fetch(url, request.HTTPMethod());
 }
@@ -154,6 +155,14 @@ void setTimeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds 
   state().totalTimeout = total;
 }
 std::vector<Request> requests() { return state().requests; }
-void reset() { state() = RequestState{}; }
+void setRecording(bool on) {
+  state().recording = on;
+  if (!on) std::vector<Request>().swap(state().requests);
+}
+void reset() {
+  const bool recording = state().recording;
+  state() = RequestState{};
+  state().recording = recording;
+}
 
 }  // namespace url_request_seam

@@ -21,13 +21,19 @@ void setReply(std::optional<std::string> body);
 // Time limits in place of the usual 2 s to connect and 10 s in all.
 void setTimeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total);
 
-// The requests sent since the last reset, with their URL as the request gave it.
+// The requests sent since the last reset while recording was on, with their
+// URL as the request gave it.
 struct Request {
   std::string method;
   std::string url;
 };
 std::vector<Request> requests();
+// Recording of the requests is off at the start and never turned on by the
+// plug-in; turning it off empties the list.
+void setRecording(bool on);
 
+// Forgets the redirect, the canned reply and the requests; recording stays on
+// or off as it was.
 void reset();
 
 }  // namespace url_request_seam

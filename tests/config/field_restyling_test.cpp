@@ -7,6 +7,7 @@
 
 #include "appkit/appkit_seam.h"
 #include "support/plugin_harness.h"
+#include "support/recording_scope.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ class FieldRestyling : public testing_support::PluginHarness {
     appkit_seam::clearCalls();
     return instance;
   }
+
+ private:
+  testing_support::RecordingScope recording_;
 };
 
 const std::string kWhite = "setBackgroundColor: 1 1 1 1";

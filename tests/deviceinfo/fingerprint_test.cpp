@@ -14,6 +14,7 @@
 #include "deviceinfo/fingerprint_writer.h"
 #include "foundation/url_request_seam.h"
 #include "foundation/user_defaults_seam.h"
+#include "support/recording_scope.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ class Fingerprint : public ::testing::Test {
   }
 
   DeviceTree device;
+  testing_support::RecordingScope recording;  // the lookup request is read back
 };
 
 TEST_F(Fingerprint, EveryFactInItsPlace) {

@@ -13,6 +13,7 @@
 #include "deviceinfo/vendor_lookup.h"
 #include "foundation/url_request.h"
 #include "foundation/url_request_seam.h"
+#include "support/recording_scope.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ class VendorLookup : public ::testing::Test {
     url_request_seam::reset();
   }
   DeviceTree device;
+  testing_support::RecordingScope recording;  // the requests are read back
 };
 
 TEST_F(VendorLookup, AsksTheServiceForTheGatewayMacWithAGet) {

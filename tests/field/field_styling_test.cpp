@@ -171,7 +171,9 @@ TEST_F(FieldStyling, WithoutAFieldNothingHappens) {
 
 // NPP_New in Core Animation mode: the field, its centred cell, bezel,
 // editing, alignment and formatter, then the styling in its order.
-class HostedFieldBuild : public testing_support::PluginHarness {};
+class HostedFieldBuild : public testing_support::PluginHarness {
+  testing_support::RecordingScope recording_;
+};
 
 TEST_F(HostedFieldBuild, BuiltThenStyledInOrder) {
   gestalt_seam::setSystemVersion(10, 12, 6);

@@ -10,6 +10,7 @@
 #include "appkit/ns_text_field.h"
 #include "appkit/ns_text_view.h"
 #include "appkit/ns_window.h"
+#include "support/recording_scope.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class FieldEditor : public ::testing::Test {
   Retained<NSTextField> field_;
 
  private:
+  testing_support::RecordingScope recording_;
   std::size_t before_ = 0;
 };
 

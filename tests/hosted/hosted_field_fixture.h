@@ -1,5 +1,6 @@
 // Core Animation instances driven through the host, with the AppKit and
-// Carbon stand-ins checked for leaks at the end of every test.
+// Carbon stand-ins recording their calls and checked for leaks at the end of
+// every test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "plugin/hosted_field.h"
 #include "plugin/views/editor_panel.h"
 #include "support/plugin_harness.h"
+#include "support/recording_scope.h"
 
 namespace hosted_testing {
 
@@ -70,6 +72,7 @@ class HostedField : public testing_support::PluginHarness {
   static NSRange selection(veilhost::Instance& instance) { return field(instance)->selectedRange(); }
 
  private:
+  testing_support::RecordingScope recording_;
   std::size_t liveObjectsBefore_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "appkit/ns_event.h"
 #include "foundation/ns_string.h"
 #include "host/cocoa_event.h"
 #include "hosted/hosted_field_fixture.h"
@@ -91,10 +92,47 @@ TEST_F(HostedKeys, KeyReachesTheFieldEditorAsTheHostSentIt) {
     EXPECT_EQ(e.timestamp, 1234.5);
     EXPECT_EQ(e.windowNumber, panel(instance)->windowNumber());
     EXPECT_EQ(e.contextWindowNumber, panel(instance)->windowNumber());
-    EXPECT_EQ(e.characters, "Q");
-    EXPECT_EQ(e.charactersIgnoringModifiers, "q");
     EXPECT_TRUE(e.isARepeat);
     EXPECT_EQ(e.keyCode, 12);
+  }
+}
+
+// A first responder of the test's own that keeps the two texts of every key
+// event it receives: the stand-in's key-event log never holds them.
+class KeyCatcher : public NSView {
+ public:
+  void keyDown(NSEvent* event) override { keep(event); }
+  void keyUp(NSEvent* event) override { keep(event); }
+  std::vector<Strings> seen;
+
+ private:
+  void keep(const NSEvent* event) {
+    std::string characters, ignoring;
+    event->characters().toUTF8String(characters);
+    event->charactersIgnoringModifiers().toUTF8String(ignoring);
+    seen.push_back({characters, ignoring});
+  }
+};
+
+TEST_F(HostedKeys, KeyEventsCarryTheHostsCharacters) {
+  const struct {
+    const char* what;
+    const char* characters;
+    const char* ignoring;
+    Strings carried;
+  } cases[] = {
+      {"both texts as sent", "Q", "q", {"Q", "q"}},
+      {"no strings: empty texts", nullptr, nullptr, {"", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    veilhost::Instance& instance = focusedWithText("");
+    auto catcher = Retained<KeyCatcher>::adopt(new KeyCatcher);
+    panel(instance)->setContentView(catcher.get());
+    ASSERT_TRUE(panel(instance)->makeFirstResponder(catcher.get()));
+    EXPECT_EQ(sendKey(instance, NPCocoaEventKeyDown, 12, c.characters, c.ignoring), 1);
+    EXPECT_EQ(sendKey(instance, NPCocoaEventKeyUp, 12, c.characters, c.ignoring), 1);
+    EXPECT_EQ(catcher->seen, (std::vector<Strings>{c.carried, c.carried}));
   }
 }
 
@@ -102,8 +140,7 @@ TEST_F(HostedKeys, KeyWithoutCharactersIsForwardedAndTypesNothing) {
   veilhost::Instance& instance = focusedWithText("ab");
   appkit_seam::clearCalls();
   EXPECT_EQ(sendKey(instance, NPCocoaEventKeyDown, 0, nullptr, nullptr), 1);
-  ASSERT_EQ(appkit_seam::keyEvents().size(), 1u);
-  EXPECT_EQ(appkit_seam::keyEvents()[0].characters, "");
+  EXPECT_EQ(appkit_seam::keyEvents().size(), 1u);
   EXPECT_EQ(text(instance), "ab");
 }
 

@@ -1,5 +1,6 @@
-// Shared by the AppKit stand-in tests: a fixture that starts from an empty
-// call log and checks at the end that every object made was destroyed.
+// Shared by the AppKit stand-in tests: a fixture that records the calls,
+// starts from an empty call log and checks at the end that every object made
+// was destroyed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstddef>
 
 #include "appkit/appkit_seam.h"
+#include "support/recording_scope.h"
 
 class AppKitTest : public ::testing::Test {
  protected:
@@ -17,5 +19,6 @@ class AppKitTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(appkit_seam::liveObjectCount(), baseline_) << "objects leaked"; }
 
  private:
+  testing_support::RecordingScope recording_;
   std::size_t baseline_ = 0;
 };

@@ -1,0 +1,186 @@
+// The shipped plug-in keeps no copy of what was typed: once the page has
+// called ClearSeCtrl, once the user has deleted the text key by key, and once
+// the instance is destroyed, no live heap block of the process holds the
+// typed text, in UTF-8 or in UTF-16, whichever mode the field lives in and
+// after the outputs that read the text have run. The plug-in is loaded from
+// its shared library as a browser loads it, and every heap block is tracked
+// (support/live_heap.h).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "appkit/appkit_seam.h"
+#include "carbon/carbon_seam.h"
+#include "coreservices/gestalt_seam.h"
+#include "foundation/url_request_seam.h"
+#include "host/browser.h"
+#include "host/instance.h"
+#include "host/plugin.h"
+#include "host/window_surface.h"
+#include "nationalcipher/sm_reference.h"
+#include "support/live_heap.h"
+
+namespace {
+
+using veilhost::Value;
+
+// Typed texts that nothing else in the process holds by chance. The short one
+// fits a string's inline storage; the long one needs heap storage, after it
+// began inline.
+constexpr std::string_view kShortText = "S3cret!Zq";
+constexpr std::string_view kLongText = "S3cret!Zq/Kx7#Vw2$Mp9&Tg4*Lr8+Yh5=Nb3~Qd6";
+
+// The search looks for every piece of six characters that starts at a
+// multiple of six, so that a copy of part of a text (an earlier state of the
+// field, or what is left of a text in storage it outgrew) is found too.
+constexpr std::size_t kPieceLength = 6;
+
+struct Mode {
+  const char* name;
+  int minorVersion;  // of the system version 10.x the plug-in is given
+};
+void PrintTo(const Mode& mode, std::ostream* os) { *os << mode.name; }
+
+const Mode kModes[] = {
+    {"CoreAnimation", 12},  // the hosted AppKit field
+    {"CoreGraphics", 15},   // the field the plug-in draws itself
+};
+
+class TypedTextMemory : public ::testing::TestWithParam<Mode> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(live_heap::tracksEveryBlock());
+    veilhost::Browser::get().reset();
+    gestalt_seam::setSystemVersion(10, GetParam().minorVersion, 6);
+    url_request_seam::setReply(std::nullopt);
+    smref::Sm2Key key = smref::sm2Key();
+    sm2KeyText_ = smref::upperHex(smref::bytes32(key.x.get())) + "|" + smref::upperHex(smref::bytes32(key.y.get()));
+    std::string error;
+    plugin_ = veilhost::Plugin::load(VEIL_PLUGIN_PATH, &error);
+    ASSERT_TRUE(plugin_) << error;
+    ASSERT_EQ(plugin_->start(), NPERR_NO_ERROR);
+  }
+
+  void TearDown() override {
+    gestalt_seam::reset();
+    url_request_seam::reset();
+  }
+
+  // An instance set up as a page with every pattern and key would have it,
+  // given the focus, with `typed` typed into it.
+  std::unique_ptr<veilhost::Instance> typeInto(std::string_view typed, bool plainText) {
+    veilhost::InstanceOptions options;
+    options.params = {{"input1", "page key material"}, {"input13", sm2KeyText_}, {"input2", "[!-~]+"},
+                      {"input3", "[!-~]{6,}"}};
+    if (plainText) options.params.push_back({"input0", "1"});
+    std::unique_ptr<veilhost::Instance> instance = plugin_->newInstance(options);
+    EXPECT_TRUE(instance->alive());
+    surfaces_.push_back(veilhost::WindowSurface::attachTo(*instance));  // drawings really draw
+    instance->setWindow(300, 30);
+    void* layer = nullptr;
+    if (instance->drawingModel() == NPDrawingModelCoreAnimation) {
+      EXPECT_EQ(instance->getValue(NPPVpluginCoreAnimationLayer, &layer), NPERR_NO_ERROR);
+    }
+    instance->focus(true);
+    instance->typeText(typed);
+    return instance;
+  }
+
+  // Every output that reads the typed text gives its result.
+  static void runOutputs(const veilhost::ScriptObject& page, std::string_view typed) {
+    EXPECT_EQ(page.invoke("get_output3").result, Value::int32(static_cast<int32_t>(typed.size())));
+    for (const char* method : {"get_output1", "get_output18", "get_output19"}) {
+      SCOPED_TRACE(method);
+      veilhost::CallResult r = page.invoke(method);
+      EXPECT_TRUE(r.hasResult);
+    }
+  }
+
+  // The live blocks holding a piece of either text, in UTF-8 or UTF-16,
+  // described. The pieces are made on the stack, out of the searched heap.
+  static std::string copiesOfTheTexts() {
+    std::string found;
+    for (std::string_view text : {kShortText, kLongText}) {
+      for (std::size_t at = 0; at + kPieceLength <= text.size(); at += kPieceLength) {
+        char utf8[kPieceLength];
+        char utf16[2 * kPieceLength];
+        for (std::size_t i = 0; i < kPieceLength; ++i) {
+          utf8[i] = text[at + i];
+          utf16[2 * i] = text[at + i];  // ASCII: the low byte first, then zero
+          utf16[2 * i + 1] = 0;
+        }
+        for (std::string_view needle : {std::string_view(utf8, sizeof utf8), std::string_view(utf16, sizeof utf16)}) {
+          const std::vector<live_heap::Finding> findings = live_heap::blocksHolding(needle);
+          if (findings.empty()) continue;
+          // Named by place, not spelled out: the message stays on the heap.
+          found += (needle.size() == kPieceLength ? "UTF-8" : "UTF-16") + std::string(" characters ") +
+                   std::to_string(at) + " to " + std::to_string(at + kPieceLength - 1) + " of a " +
+                   std::to_string(text.size()) + "-character text in\n" + live_heap::describe(findings);
+        }
+      }
+    }
+    return found;
+  }
+
+  std::unique_ptr<veilhost::Plugin> plugin_;
+  std::string sm2KeyText_;
+  std::vector<std::shared_ptr<veilhost::WindowSurface>> surfaces_;
+};
+
+TEST_P(TypedTextMemory, NoCopyOnceClearedDeletedOrDestroyed) {
+  const struct {
+    const char* what;
+    std::string_view typed;
+    bool plainText;
+  } cases[] = {
+      {"short text, masked field", kShortText, false},
+      {"long text, masked field", kLongText, false},
+      {"long text, plain field", kLongText, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<veilhost::Instance> instance = typeInto(c.typed, c.plainText);
+    veilhost::ScriptObject page = instance->scriptableObject();
+    ASSERT_TRUE(page);
+    // The search sees the text where the field keeps it while it is typed.
+    EXPECT_NE(copiesOfTheTexts(), "");
+    runOutputs(page, c.typed);
+
+    EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+    EXPECT_EQ(page.invoke("get_output3").result, Value::int32(0));
+    EXPECT_EQ(copiesOfTheTexts(), "") << "after ClearSeCtrl";
+
+    // The hosted field refuses to delete the last character, which the
+    // allowed-text pattern needs; one character is no piece of the text.
+    instance->typeText(c.typed);
+    const std::optional<veilhost::Key> backspace = veilhost::namedKey("backspace");
+    ASSERT_TRUE(backspace);
+    for (std::size_t i = 0; i < c.typed.size(); ++i) instance->press(*backspace);
+    EXPECT_LE(page.invoke("get_output3").result.intValue(), 1);
+    EXPECT_EQ(copiesOfTheTexts(), "") << "after deleting the text key by key";
+    EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+
+    instance->typeText(c.typed);
+    runOutputs(page, c.typed);
+    instance->focus(false);
+    page.release();
+    EXPECT_EQ(instance->destroy(), NPERR_NO_ERROR);
+    EXPECT_EQ(copiesOfTheTexts(), "") << "after NPP_Destroy";
+  }
+  plugin_->shutdown();
+  EXPECT_EQ(copiesOfTheTexts(), "") << "after NP_Shutdown";
+  EXPECT_TRUE(live_heap::tracksEveryBlock());
+  // The plug-in never turned on the stand-ins' recording.
+  EXPECT_TRUE(appkit_seam::keyEvents().empty());
+  EXPECT_TRUE(appkit_seam::calls().empty());
+  EXPECT_TRUE(carbon_seam::calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, TypedTextMemory, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
+}  // namespace
