@@ -1,5 +1,7 @@
 #include "nationalcipher/e_sm4.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -59,13 +61,14 @@ int streamCipher(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* i
   std::size_t i = 0;
   for (; i < len && n != 0; ++i) oneByte(i);  // the rest of a key-stream block begun before
   // Whole blocks at once, with the same result as byte by byte.
+  unsigned char block[kSm4BlockLength];
   for (; len - i >= kSm4BlockLength; i += kSm4BlockLength) {
     SM4EncryptBlock(iv, iv, rk);
-    unsigned char c[kSm4BlockLength];
-    std::memcpy(c, in + i, sizeof c);  // kept, so that out may be in
-    xorBlock(out + i, iv, c);
-    if (Feedback) std::memcpy(iv, encrypting ? out + i : c, kSm4BlockLength);
+    std::memcpy(block, in + i, sizeof block);  // kept, so that out may be in
+    xorBlock(out + i, iv, block);
+    if (Feedback) std::memcpy(iv, encrypting ? out + i : block, kSm4BlockLength);
   }
+  OPENSSL_cleanse(block, sizeof block);
   for (; i < len; ++i) oneByte(i);
   EVP_CIPHER_CTX_set_num(ctx, static_cast<int>(n));
   return 1;
