@@ -134,13 +134,13 @@ class ThroughputReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-// The machine is shared, so by default each benchmark runs five times,
+// The machine is shared, so by default each benchmark runs nine times,
 // interleaved at random with the others, and the ratios compare medians.
 // Flags given on the command line come later and take precedence.
 int main(int argc, char** argv) {
   registerBenchmarks();
   std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
+  char repetitions[] = "--benchmark_repetitions=9";
   char interleaving[] = "--benchmark_enable_random_interleaving=true";
   char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
   args.insert(args.begin() + 1, {repetitions, interleaving, aggregatesOnly});
