@@ -1,5 +1,7 @@
 #include "nationalcipher/e_sm4.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +31,17 @@ crypto::EvpCipherMethPtr makeRecord(int blockSize, int ivLength, unsigned long m
   return c;
 }
 
+// out = a xor b over one 16-byte block, a word at a time; out may be a or b.
+void xorBlock(unsigned char* out, const unsigned char* a, const unsigned char* b) {
+  uint64_t x[2];
+  uint64_t y[2];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  x[0] ^= y[0];
+  x[1] ^= y[1];
+  std::memcpy(out, x, sizeof x);
+}
+
 // CFB (128-bit feedback) and OFB over any length: a new key-stream block is
 // made whenever the position within the block (OpenSSL's `num`) is back at 0.
 template <bool Feedback>
@@ -38,13 +51,25 @@ int streamCipher(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* i
   const bool encrypting = EVP_CIPHER_CTX_is_encrypting(ctx) == 1;
   int num = EVP_CIPHER_CTX_get_num(ctx);
   std::size_t n = num < 0 ? 0 : static_cast<std::size_t>(num) % kSm4BlockLength;
-  for (std::size_t i = 0; i < len; ++i) {
+  auto oneByte = [&](std::size_t i) {
     if (n == 0) SM4EncryptBlock(iv, iv, rk);
     const unsigned char c = in[i];
     out[i] = static_cast<unsigned char>(iv[n] ^ c);
     if (Feedback) iv[n] = encrypting ? out[i] : c;  // the register collects the cipher text
     n = (n + 1) % kSm4BlockLength;
+  };
+  std::size_t i = 0;
+  for (; i < len && n != 0; ++i) oneByte(i);  // the rest of a key-stream block begun before
+  // Whole blocks at once, with the same result as byte by byte.
+  unsigned char block[kSm4BlockLength];
+  for (; len - i >= kSm4BlockLength; i += kSm4BlockLength) {
+    SM4EncryptBlock(iv, iv, rk);
+    std::memcpy(block, in + i, sizeof block);  // kept, so that out may be in
+    xorBlock(out + i, iv, block);
+    if (Feedback) std::memcpy(iv, encrypting ? out + i : block, kSm4BlockLength);
   }
+  OPENSSL_cleanse(block, sizeof block);
+  for (; i < len; ++i) oneByte(i);
   EVP_CIPHER_CTX_set_num(ctx, static_cast<int>(n));
   return 1;
 }
@@ -75,14 +100,14 @@ int sm4_cbc_cipher(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char*
   const bool encrypting = EVP_CIPHER_CTX_is_encrypting(ctx) == 1;
   unsigned char block[kSm4BlockLength];
   for (std::size_t i = 0; i + kSm4BlockLength <= len; i += kSm4BlockLength) {
-    std::memcpy(block, in + i, sizeof block);  // kept, so that out may be in
     if (encrypting) {
-      SM4Xor(block, iv);
+      xorBlock(block, in + i, iv);
       SM4EncryptBlock(block, out + i, rk);
       std::memcpy(iv, out + i, kSm4BlockLength);
     } else {
+      std::memcpy(block, in + i, sizeof block);  // kept, so that out may be in
       SM4DecryptBlock(block, out + i, rk);
-      SM4Xor(out + i, iv);
+      xorBlock(out + i, out + i, iv);
       std::memcpy(iv, block, kSm4BlockLength);
     }
   }

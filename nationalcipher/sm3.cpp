@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <cstring>
+#include <utility>
 
 namespace nationalcipher {
 
@@ -23,8 +24,94 @@ constexpr auto T = [] {
 constexpr unsigned char PAD = 0x80;
 constexpr unsigned char ZERO = 0x00;
 
+// PAD followed by ZERO bytes: the most padding one message takes.
+constexpr auto kPadding = [] {
+  struct Bytes {
+    unsigned char v[kSm3BlockLength];
+  } p{};
+  p.v[0] = PAD;
+  for (std::size_t i = 1; i < kSm3BlockLength; ++i) p.v[i] = ZERO;
+  return p;
+}();
+
 constexpr uint32_t P0(uint32_t x) { return x ^ ROL(x, 9) ^ ROL(x, 17); }
 constexpr uint32_t P1(uint32_t x) { return x ^ ROL(x, 15) ^ ROL(x, 23); }
+
+// Absorbs one byte: stores it at block position (Nl / 8) mod 64, adds 8 to the
+// bit count and compresses when the block is complete.
+void absorbByte(SM3_CTX* c, unsigned char byte) {
+  const unsigned pos = (c->Nl / 8) % kSm3BlockLength;
+  const unsigned shift = 24 - 8 * (pos % 4);
+  uint32_t& word = c->W[pos / 4];
+  // Bytes fill a word from its most significant end, so the first byte of
+  // a word also clears what the previous block left in it.
+  word = (pos % 4 == 0 ? 0 : word) | (uint32_t{byte} << shift);
+  c->Nl += 8;
+  if (c->Nl == 0) {
+    ++c->Nh;
+    SM3_Transform(c);
+  } else if (c->Nl % 512 == 0) {
+    SM3_Transform(c);
+  }
+}
+
+void absorbByteByByte(SM3_CTX* c, const unsigned char* bytes, std::size_t len) {
+  for (std::size_t i = 0; i < len; ++i) absorbByte(c, bytes[i]);
+}
+
+// Stores `n` bytes at block positions pos .. pos + n - 1 (within one block) of
+// W0..W15 as absorbByte does, whole big-endian words where it can.
+void collect(uint32_t* W, std::size_t pos, const unsigned char* bytes, std::size_t n) {
+  const std::size_t end = pos + n;
+  for (; pos < end && pos % 4 != 0; ++pos, ++bytes) W[pos / 4] |= uint32_t{*bytes} << (24 - 8 * (pos % 4));
+  for (; end - pos >= 4; pos += 4, bytes += 4) {
+    W[pos / 4] = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+  }
+  for (; pos < end; ++pos, ++bytes) {
+    uint32_t& word = W[pos / 4];
+    word = (pos % 4 == 0 ? 0 : word) | uint32_t{*bytes} << (24 - 8 * (pos % 4));
+  }
+}
+
+// The working words A..H of one compression.
+struct State {
+  uint32_t A, B, C, D, E, F, G, H;
+};
+
+// Round j of the compression. It also expands the word it is the first to
+// need, Wj+4, and W'j, so the expansion runs alongside the rounds' long chain
+// of dependent operations instead of before it.
+template <int j>
+[[gnu::always_inline]] inline void round(State& s, uint32_t* W, uint32_t* W1) {
+  constexpr int k = j + 4;
+  if constexpr (k >= 16) W[k] = P1(W[k - 16] ^ W[k - 9] ^ ROL(W[k - 3], 15)) ^ ROL(W[k - 13], 7) ^ W[k - 6];
+  W1[j] = W[j] ^ W[k];
+  // The expansion is kept in the context, not in registers: without this
+  // fence the compiler holds dozens of words for later rounds and spills them.
+  asm("" ::: "memory");
+  constexpr uint32_t Tj = ROL(T.v[j], j % 32);
+  // FF and GG: exclusive or in the first sixteen rounds, then the majority of
+  // A, B, C and (E and F) or (not E and G), each in fewer operations.
+  const uint32_t FF = j < 16 ? s.A ^ s.B ^ s.C : (s.A & s.B) | ((s.A | s.B) & s.C);
+  const uint32_t GG = j < 16 ? s.E ^ s.F ^ s.G : ((s.F ^ s.G) & s.E) ^ s.G;
+  const uint32_t SS1 = ROL(ROL(s.A, 12) + s.E + Tj, 7);
+  const uint32_t SS2 = SS1 ^ ROL(s.A, 12);
+  const uint32_t TT1 = FF + s.D + SS2 + W1[j];
+  const uint32_t TT2 = GG + s.H + SS1 + W[j];
+  s.D = s.C;
+  s.C = ROL(s.B, 9);
+  s.B = s.A;
+  s.A = TT1;
+  s.H = s.G;
+  s.G = ROL(s.F, 19);
+  s.F = s.E;
+  s.E = P0(TT2);
+}
+
+template <int... j>
+[[gnu::always_inline]] inline void allRounds(State& s, uint32_t* W, uint32_t* W1, std::integer_sequence<int, j...>) {
+  (round<j>(s, W, W1), ...);
+}
 
 }  // namespace
 
@@ -38,65 +125,55 @@ int SM3_Init(SM3_CTX* c) {
 int SM3_Update(SM3_CTX* c, const void* data, std::size_t len) {
   if (c == nullptr || (data == nullptr && len != 0)) return 0;
   const auto* bytes = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < len; ++i) {
-    const unsigned pos = (c->Nl / 8) % kSm3BlockLength;
-    const unsigned shift = 24 - 8 * (pos % 4);
-    uint32_t& word = c->W[pos / 4];
-    // Bytes fill a word from its most significant end, so the first byte of
-    // a word also clears what the previous block left in it.
-    word = (pos % 4 == 0 ? 0 : word) | (uint32_t{bytes[i]} << shift);
-    c->Nl += 8;
-    if (c->Nl == 0) {
-      ++c->Nh;
-      SM3_Transform(c);
-    } else if (c->Nl % 512 == 0) {
+  if (c->Nl % 8 != 0) {  // a count set by hand to part of a byte: no block ever completes
+    absorbByteByByte(c, bytes, len);
+    return 1;
+  }
+  // A whole block's worth (or the rest of the block being collected) at a
+  // time. Each block is compressed as soon as it is complete, with the bit
+  // counts and W exactly as absorbing its bytes one by one would leave them.
+  while (len != 0) {
+    const std::size_t pos = (c->Nl / 8) % kSm3BlockLength;
+    const std::size_t n = len < kSm3BlockLength - pos ? len : kSm3BlockLength - pos;
+    collect(c->W, pos, bytes, n);
+    // The count stops at most at the end of this block, so it can only wrap
+    // to exactly 0, when the block is complete.
+    c->Nl += static_cast<uint32_t>(8 * n);
+    if (pos + n == kSm3BlockLength) {
+      if (c->Nl == 0) ++c->Nh;
       SM3_Transform(c);
     }
+    bytes += n;
+    len -= n;
   }
   return 1;
 }
 
 void SM3_Transform(SM3_CTX* c) {
-  uint32_t* W = c->W;
-  for (int j = 16; j < 68; ++j) {
-    W[j] = P1(W[j - 16] ^ W[j - 9] ^ ROL(W[j - 3], 15)) ^ ROL(W[j - 13], 7) ^ W[j - 6];
-  }
-  for (int j = 0; j < 64; ++j) c->W1[j] = W[j] ^ W[j + 4];
-
-  uint32_t A = c->V[0], B = c->V[1], C = c->V[2], D = c->V[3];
-  uint32_t E = c->V[4], F = c->V[5], G = c->V[6], H = c->V[7];
-  for (int j = 0; j < 64; ++j) {
-    const uint32_t SS1 = ROL(ROL(A, 12) + E + ROL(T.v[j], static_cast<unsigned>(j % 32)), 7);
-    const uint32_t SS2 = SS1 ^ ROL(A, 12);
-    const uint32_t FF = j < 16 ? (A ^ B ^ C) : ((A & B) | (A & C) | (B & C));
-    const uint32_t GG = j < 16 ? (E ^ F ^ G) : ((E & F) | (~E & G));
-    const uint32_t TT1 = FF + D + SS2 + c->W1[j];
-    const uint32_t TT2 = GG + H + SS1 + W[j];
-    D = C;
-    C = ROL(B, 9);
-    B = A;
-    A = TT1;
-    H = G;
-    G = ROL(F, 19);
-    F = E;
-    E = P0(TT2);
-  }
-  c->V[0] ^= A;
-  c->V[1] ^= B;
-  c->V[2] ^= C;
-  c->V[3] ^= D;
-  c->V[4] ^= E;
-  c->V[5] ^= F;
-  c->V[6] ^= G;
-  c->V[7] ^= H;
+  State s{c->V[0], c->V[1], c->V[2], c->V[3], c->V[4], c->V[5], c->V[6], c->V[7]};
+  // Every round written out, so each rotated constant is an immediate and the
+  // eight working words stay in registers.
+  allRounds(s, c->W, c->W1, std::make_integer_sequence<int, 64>{});
+  c->V[0] ^= s.A;
+  c->V[1] ^= s.B;
+  c->V[2] ^= s.C;
+  c->V[3] ^= s.D;
+  c->V[4] ^= s.E;
+  c->V[5] ^= s.F;
+  c->V[6] ^= s.G;
+  c->V[7] ^= s.H;
 }
 
 int SM3_Final(SM3_CTX* c, unsigned char* md) {
   if (c == nullptr || md == nullptr) return 0;
+  // A count set by hand to part of a byte never reaches the padded length.
+  if (c->Nl % 8 != 0) return 0;
   const uint32_t bitsLow = c->Nl;
   const uint32_t bitsHigh = c->Nh;
-  SM3_Update(c, &PAD, 1);
-  while (c->Nl % 512 != 448) SM3_Update(c, &ZERO, 1);
+  // PAD, then ZERO bytes until 56 bytes of the block are filled (a block is
+  // completed and compressed on the way when fewer than 9 bytes were free).
+  const std::size_t pos = (c->Nl / 8) % kSm3BlockLength;
+  SM3_Update(c, kPadding.v, pos < 56 ? 56 - pos : 120 - pos);
   c->W[14] = bitsHigh;
   c->W[15] = bitsLow;
   SM3_Transform(c);

@@ -33,8 +33,10 @@ void SM3_Transform(SM3_CTX* c);
 
 // SM3_Final pads the message, compresses the last block and writes the 32-byte
 // digest to `md`. Returns 1; 0 for a null context or output (context unchanged,
-// so it can still be finished later). The context must be initialised again
-// before reuse.
+// so it can still be finished later), and 0 for a bit count that is no whole
+// number of bytes, which only a count set by hand can be and no padding could
+// complete (context unchanged). The context must be initialised again before
+// reuse.
 int SM3_Final(SM3_CTX* c, unsigned char* md);
 
 // SM3 writes the digest of `len` bytes of `data` to `md` (32 bytes) and returns `md`.

@@ -45,6 +45,25 @@ uint32_t tau(uint32_t x) {
          uint32_t{SM4_S[(x >> 8) & 0xFF]} << 8 | uint32_t{SM4_S[x & 0xFF]};
 }
 
+constexpr uint32_t L(uint32_t b) { return b ^ rotl(b, 2) ^ rotl(b, 10) ^ rotl(b, 18) ^ rotl(b, 24); }
+
+// The round transform with the S-box and the linear transform folded into one
+// table per byte position: kRoundTables[i][v] = L(S(v) placed at byte i, most
+// significant first, the other bytes 0). L is linear, so T(x) is the exclusive
+// or of the four entries of x's bytes, each still looked up on its own.
+constexpr auto kRoundTables = [] {
+  std::array<std::array<uint32_t, 256>, 4> t{};
+  for (unsigned i = 0; i < 4; ++i) {
+    for (unsigned v = 0; v < 256; ++v) t[i][v] = L(uint32_t{SM4_S[v]} << (24 - 8 * i));
+  }
+  return t;
+}();
+
+inline uint32_t roundT(uint32_t x) {
+  return kRoundTables[0][x >> 24] ^ kRoundTables[1][(x >> 16) & 0xFF] ^ kRoundTables[2][(x >> 8) & 0xFF] ^
+         kRoundTables[3][x & 0xFF];
+}
+
 uint32_t load(const unsigned char* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
 }
@@ -56,29 +75,29 @@ void store(uint32_t v, unsigned char* p) {
   p[3] = static_cast<unsigned char>(v);
 }
 
-// The 32 rounds with round key rk[first], rk[first + step], ...
-void crypt(const unsigned char in[16], unsigned char out[16], const uint32_t rk[32], int first, int step) {
-  uint32_t x[4] = {load(in), load(in + 4), load(in + 8), load(in + 12)};
-  for (int i = 0, r = first; i < 32; ++i, r += step) {
-    const uint32_t next = SM4_F(x, rk[r]);
-    x[0] = x[1];
-    x[1] = x[2];
-    x[2] = x[3];
-    x[3] = next;
+// The 32 rounds, with rk0 first or (decrypting) rk31 first. The four state
+// words stay in registers: instead of shifting them along, each round
+// replaces the oldest, so after every fourth round they are back in order.
+template <bool Decrypt>
+void crypt(const unsigned char in[16], unsigned char out[16], const uint32_t rk[32]) {
+  uint32_t x0 = load(in), x1 = load(in + 4), x2 = load(in + 8), x3 = load(in + 12);
+  auto key = [rk](int i) { return Decrypt ? rk[31 - i] : rk[i]; };
+#pragma GCC unroll 8
+  for (int i = 0; i < 32; i += 4) {
+    x0 ^= roundT(x1 ^ x2 ^ x3 ^ key(i));
+    x1 ^= roundT(x2 ^ x3 ^ x0 ^ key(i + 1));
+    x2 ^= roundT(x3 ^ x0 ^ x1 ^ key(i + 2));
+    x3 ^= roundT(x0 ^ x1 ^ x2 ^ key(i + 3));
   }
-  store(x[3], out);
-  store(x[2], out + 4);
-  store(x[1], out + 8);
-  store(x[0], out + 12);
-  OPENSSL_cleanse(x, sizeof x);
+  store(x3, out);
+  store(x2, out + 4);
+  store(x1, out + 8);
+  store(x0, out + 12);
 }
 
 }  // namespace
 
-uint32_t SM4_T(uint32_t x) {
-  const uint32_t b = tau(x);
-  return b ^ rotl(b, 2) ^ rotl(b, 10) ^ rotl(b, 18) ^ rotl(b, 24);
-}
+uint32_t SM4_T(uint32_t x) { return L(tau(x)); }
 
 uint32_t SM4_T2(uint32_t x) {
   const uint32_t b = tau(x);
@@ -104,11 +123,11 @@ void SM4InitKey(const unsigned char key[16], uint32_t rk[32]) {
 }
 
 void SM4EncryptBlock(const unsigned char in[16], unsigned char out[16], const uint32_t rk[32]) {
-  crypt(in, out, rk, 0, 1);
+  crypt<false>(in, out, rk);
 }
 
 void SM4DecryptBlock(const unsigned char in[16], unsigned char out[16], const uint32_t rk[32]) {
-  crypt(in, out, rk, 31, -1);
+  crypt<true>(in, out, rk);
 }
 
 void SM4Xor(unsigned char a[16], const unsigned char b[16]) {

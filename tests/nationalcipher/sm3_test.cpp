@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "crypto/openssl_reference.h"
@@ -74,6 +75,102 @@ TEST(Sm3, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
     ASSERT_EQ(SM3_Final(&c, md), 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(md), 32), smref::sm3(data));
   }
+}
+
+// Absorbing one byte at a time, step by step: store the byte at block
+// position (Nl / 8) mod 64 (the first byte of a word clears it), add 8 to the
+// low count, carry into the high count when it wraps, and compress as soon as
+// a block is complete. SM3_Update must leave exactly this context.
+void absorbByteByByte(SM3_CTX& c, const unsigned char* bytes, std::size_t len) {
+  for (std::size_t i = 0; i < len; ++i) {
+    const unsigned pos = (c.Nl / 8) % 64;
+    uint32_t& word = c.W[pos / 4];
+    word = (pos % 4 == 0 ? 0 : word) | uint32_t{bytes[i]} << (24 - 8 * (pos % 4));
+    c.Nl += 8;
+    if (c.Nl == 0) ++c.Nh;
+    if (c.Nl % 512 == 0) SM3_Transform(&c);
+  }
+}
+
+// Finishing with the padding absorbed byte by byte as well.
+void finishByteByByte(SM3_CTX& c, unsigned char md[32]) {
+  const uint32_t low = c.Nl;
+  const uint32_t high = c.Nh;
+  const unsigned char pad = 0x80;
+  const unsigned char zero = 0;
+  absorbByteByByte(c, &pad, 1);
+  while (c.Nl % 512 != 448) absorbByteByByte(c, &zero, 1);
+  c.W[14] = high;
+  c.W[15] = low;
+  SM3_Transform(&c);
+  for (int i = 0; i < 32; ++i) md[i] = static_cast<unsigned char>(c.V[i / 4] >> (24 - 8 * (i % 4)));
+}
+
+bool sameContext(const SM3_CTX& a, const SM3_CTX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Pieces of random sizes (empty ones included), from counts that start fresh,
+// mid-word, just before the low word wraps into the high word and before both
+// wrap: after every call the whole context (V, the counts, W0..W67, W') is
+// what byte-by-byte absorbing leaves, and so is the finished one.
+TEST(Sm3, UpdateLeavesTheContextOfByteByByteAbsorbing) {
+  struct Start {
+    const char* name;
+    uint32_t low;
+    uint32_t high;
+  };
+  const Start starts[] = {
+      {"fresh", 0, 0},
+      {"mid-word", 8 * 70, 0},
+      {"low count wraps", 0u - 8 * 1000, 5},
+      {"low count wraps mid-block", 0u - 8 * 1003, 5},
+      {"both counts wrap", 0u - 8 * 700, 0xFFFFFFFF},
+  };
+  std::mt19937 pick(20260412);
+  std::uniform_int_distribution<std::size_t> pieceSize(0, 200);
+  const std::string data = smref::randomBytes(3000);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    SM3_CTX ours;
+    ASSERT_EQ(SM3_Init(&ours), 1);
+    ASSERT_EQ(SM3_Update(&ours, bytes, 150), 1);  // W holds an earlier block and its expansion
+    ours.Nl = start.low;
+    ours.Nh = start.high;
+    SM3_CTX expected = ours;
+    std::size_t at = 0;
+    while (at < data.size()) {
+      const std::size_t n = std::min(pieceSize(pick), data.size() - at);
+      ASSERT_EQ(SM3_Update(&ours, bytes + at, n), 1);
+      absorbByteByByte(expected, bytes + at, n);
+      ASSERT_TRUE(sameContext(ours, expected)) << "after " << at + n << " bytes";
+      at += n;
+    }
+    unsigned char md[32];
+    unsigned char expectedMd[32];
+    ASSERT_EQ(SM3_Final(&ours, md), 1);
+    finishByteByByte(expected, expectedMd);
+    EXPECT_TRUE(sameContext(ours, expected));
+    EXPECT_EQ(std::memcmp(md, expectedMd, 32), 0);
+  }
+}
+
+// A count set by hand to part of a byte never reaches a block boundary: bytes
+// are stored as one at a time would store them, nothing is compressed, and
+// finishing (whose padding could never end) is refused with the context kept.
+TEST(Sm3, CountWithPartOfAByteIsAbsorbedLikeSingleBytesAndNotFinished) {
+  const std::string data = smref::randomBytes(300);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  SM3_CTX ours;
+  ASSERT_EQ(SM3_Init(&ours), 1);
+  ours.Nl = 8 * 60 + 3;
+  SM3_CTX expected = ours;
+  ASSERT_EQ(SM3_Update(&ours, bytes, data.size()), 1);
+  absorbByteByByte(expected, bytes, data.size());
+  EXPECT_TRUE(sameContext(ours, expected));
+
+  unsigned char md[32];
+  EXPECT_EQ(SM3_Final(&ours, md), 0);
+  EXPECT_TRUE(sameContext(ours, expected));
 }
 
 TEST(Sm3, NullArgumentsAreRefusedAndLeaveTheContextUsable) {
