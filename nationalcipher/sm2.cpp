@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <new>
 
 #include "nationalcipher/secret_buffer.h"
@@ -86,22 +87,17 @@ bool allZero(std::span<const unsigned char> bytes) {
   return any == 0;
 }
 
-void ec_sm2_data_free(void*, void* ptr, CRYPTO_EX_DATA*, int, long, void*) {
-  delete static_cast<ec_sm2_data*>(ptr);
-}
-
-// A duplicated key gets curve data built afresh; when that fails it gets none
-// and builds it on first use.
-int ec_sm2_data_dup(CRYPTO_EX_DATA*, const CRYPTO_EX_DATA*, void** from_d, int, long, void*) {
-  if (*from_d != nullptr) *from_d = ec_sm2_data_new().release();
-  return 1;
-}
-
-// The key slot that carries each key's curve data, registered once per process.
-int curveDataIndex() {
-  static const int index =
-      CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_EC_KEY, 0, nullptr, nullptr, ec_sm2_data_dup, ec_sm2_data_free);
-  return index;
+// The one curve's data, shared by every SM2 key: built on first use (again
+// after a failed attempt) and freed with the library's other static objects
+// when the library is unloaded. Keys find it without a slot or callback
+// registered with OpenSSL, so an unloaded library leaves nothing behind that
+// OpenSSL would call for keys freed afterwards.
+const ec_sm2_data* sharedCurveData() {
+  static std::mutex lock;
+  static EcSm2DataPtr data;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (!data) data = ec_sm2_data_new();
+  return data.get();
 }
 
 // e = Hash(Hash(ENTL || ID || a || b || Gx || Gy || xA || yA) || msg).
@@ -160,14 +156,7 @@ EcSm2DataPtr ec_sm2_data_new() {
   return data;
 }
 
-const ec_sm2_data* ec_sm2_check(EC_KEY* key) {
-  const int index = curveDataIndex();
-  if (key == nullptr || index < 0) return nullptr;
-  if (auto* data = static_cast<const ec_sm2_data*>(EC_KEY_get_ex_data(key, index))) return data;
-  EcSm2DataPtr data = ec_sm2_data_new();
-  if (!data || EC_KEY_set_ex_data(key, index, data.get()) != 1) return nullptr;
-  return data.release();
-}
+const ec_sm2_data* ec_sm2_check(EC_KEY* key) { return key == nullptr ? nullptr : sharedCurveData(); }
 
 int KDF(std::span<const uint8_t> Z, std::span<uint8_t> out, const EVP_MD* md) {
   const std::size_t h = digestSize(md);
