@@ -15,12 +15,14 @@
 //                       EVP_DigestSign with the same identity
 // Except where said, every operation makes and frees its key context, as the
 // plug-in does. Prints "ours / OpenSSL" for each row at the end: operations
-// per second of ours over OpenSSL's, 1.0 or more meaning at least parity.
+// per second of ours over OpenSSL's (the inverse ratio of the CPU times per
+// operation), 1.0 or more meaning at least parity.
 #include <benchmark/benchmark.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -188,7 +190,6 @@ void run(benchmark::State& state, Operation operation) {
     auto result = operation();
     benchmark::DoNotOptimize(result);
   }
-  state.SetItemsProcessed(state.iterations());
 }
 
 void BM_Sm2Verify_Ours(benchmark::State& state) {
@@ -240,46 +241,53 @@ void BM_Sm2Sign_OpenSSL(benchmark::State& state) {
   const Keys& k = keys();
   run(state, [&] { return theirSign(k.theirs.get()); });
 }
-BENCHMARK(BM_Sm2Verify_Ours);
-BENCHMARK(BM_Sm2Verify_OpenSSL);
-BENCHMARK(BM_Sm2VerifyNewContext_Ours);
-BENCHMARK(BM_Sm2VerifyNewContext_OpenSSL);
-BENCHMARK(BM_Sm2EncryptKeyText_Ours);
-BENCHMARK(BM_Sm2Encrypt_OpenSSL);
-BENCHMARK(BM_Sm2Decrypt_Ours);
-BENCHMARK(BM_Sm2Decrypt_OpenSSL);
-BENCHMARK(BM_Sm2Sign_Ours);
-BENCHMARK(BM_Sm2Sign_OpenSSL);
+// The least time over the repetitions: on a shared machine other work only
+// ever adds time, so the minimum is the steadiest measure of the operation.
+double leastOf(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+BENCHMARK(BM_Sm2Verify_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Verify_OpenSSL)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2VerifyNewContext_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2VerifyNewContext_OpenSSL)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2EncryptKeyText_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Encrypt_OpenSSL)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Decrypt_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Decrypt_OpenSSL)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Sign_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Sign_OpenSSL)->ComputeStatistics("min", leastOf);
 
-// Console output as usual, keeping each benchmark's rate for the ratios: the
-// median over the repetitions when there are several, else the one run.
-class RateReporter : public benchmark::ConsoleReporter {
+// Console output as usual, keeping each benchmark's CPU time per operation
+// for the ratios: the least over the repetitions when there are several,
+// else the one run's.
+class TimeReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      auto it = run.counters.find("items_per_second");
-      if (it == run.counters.end()) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || run.run_type == Run::RT_Iteration) rates[run.run_name.function_name] = it->second;
+      const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (least || run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
   }
-  std::map<std::string, double> rates;
+  std::map<std::string, double> times;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // One operation takes a fraction of a millisecond, and the machine may be
-  // shared: unless told otherwise, each benchmark runs five times and the
-  // ratios compare medians.
+  // One operation takes a fraction of a millisecond and the machine may be
+  // shared: unless told otherwise, each benchmark runs nine times, the
+  // repetitions of all of them interleaved in random order, and the ratios
+  // compare the least times.
   std::vector<char*> args(argv, argv + argc);
   bool repetitionsGiven = false;
   for (char* arg : args) repetitionsGiven |= std::string(arg).starts_with("--benchmark_repetitions");
-  static char repetitions[] = "--benchmark_repetitions=5";
+  static char repetitions[] = "--benchmark_repetitions=9";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
   static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
   if (!repetitionsGiven) {
     args.push_back(repetitions);
+    args.push_back(interleaving);
     args.push_back(aggregatesOnly);
   }
   argc = static_cast<int>(args.size());
@@ -287,7 +295,7 @@ int main(int argc, char** argv) {
   argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RateReporter reporter;
+  TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const struct {
@@ -303,11 +311,12 @@ int main(int argc, char** argv) {
       {"SM2 sign", "BM_Sm2Sign_Ours", "BM_Sm2Sign_OpenSSL"},
   };
   for (const auto& r : rows) {
-    const auto ours = reporter.rates.find(r.ours);
-    const auto theirs = reporter.rates.find(r.theirs);
-    if (ours == reporter.rates.end() || theirs == reporter.rates.end() || theirs->second <= 0) continue;
-    std::printf("%s, ours / OpenSSL: %.2fx (%.0f/s vs %.0f/s)\n", r.row, ours->second / theirs->second, ours->second,
-                theirs->second);
+    const auto ours = reporter.times.find(r.ours);
+    const auto theirs = reporter.times.find(r.theirs);
+    if (ours == reporter.times.end() || theirs == reporter.times.end() || ours->second <= 0) continue;
+    // Operations per second of ours over OpenSSL's: the inverse ratio of the times.
+    std::printf("%s, ours / OpenSSL: %.2fx (%.0f us vs %.0f us per operation)\n", r.row,
+                theirs->second / ours->second, ours->second / 1e3, theirs->second / 1e3);
   }
   std::fflush(stdout);
   return 0;
