@@ -2,12 +2,14 @@
 
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
+#include <openssl/err.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <new>
 
 #include "nationalcipher/secret_buffer.h"
@@ -61,9 +63,25 @@ std::size_t digestSize(const EVP_MD* md) {
   return size > 0 && size <= EVP_MAX_MD_SIZE ? static_cast<std::size_t>(size) : 0;
 }
 
-// [scalar]point in the curve data's group.
+// [scalar]point in the curve data's group, in constant time (OpenSSL's
+// ladder): for secret scalars.
 bool multiply(const ec_sm2_data& data, EC_POINT* result, const EC_POINT* point, const BIGNUM* scalar, BN_CTX* ctx) {
   return EC_POINT_mul(data.group.get(), result, nullptr, point, scalar, ctx) == 1;
+}
+
+// [n]point, for a public point: OpenSSL takes a multiplication by the group's
+// own order (that very number) as public and skips the slower constant-time
+// ladder for it.
+bool multiplyByOrder(const ec_sm2_data& data, EC_POINT* result, const EC_POINT* point, BN_CTX* ctx) {
+  const EC_GROUP* group = data.group.get();
+  return EC_POINT_mul(group, result, nullptr, point, EC_GROUP_get0_order(group), ctx) == 1;
+}
+
+// [a]G + [b]point in one multiplication, in variable time: for public
+// scalars and points only. G is the group's generator, the record's G.
+bool multiplyPublic(const ec_sm2_data& data, EC_POINT* result, const BIGNUM* a, const EC_POINT* point,
+                    const BIGNUM* b, BN_CTX* ctx) {
+  return EC_POINT_mul(data.group.get(), result, a, point, b, ctx) == 1;
 }
 
 // A scalar drawn uniformly from [1, n).
@@ -86,22 +104,17 @@ bool allZero(std::span<const unsigned char> bytes) {
   return any == 0;
 }
 
-void ec_sm2_data_free(void*, void* ptr, CRYPTO_EX_DATA*, int, long, void*) {
-  delete static_cast<ec_sm2_data*>(ptr);
-}
-
-// A duplicated key gets curve data built afresh; when that fails it gets none
-// and builds it on first use.
-int ec_sm2_data_dup(CRYPTO_EX_DATA*, const CRYPTO_EX_DATA*, void** from_d, int, long, void*) {
-  if (*from_d != nullptr) *from_d = ec_sm2_data_new().release();
-  return 1;
-}
-
-// The key slot that carries each key's curve data, registered once per process.
-int curveDataIndex() {
-  static const int index =
-      CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_EC_KEY, 0, nullptr, nullptr, ec_sm2_data_dup, ec_sm2_data_free);
-  return index;
+// The one curve's data, shared by every SM2 key: built on first use (again
+// after a failed attempt) and freed with the library's other static objects
+// when the library is unloaded. Keys find it without a slot or callback
+// registered with OpenSSL, so an unloaded library leaves nothing behind that
+// OpenSSL would call for keys freed afterwards.
+const ec_sm2_data* sharedCurveData() {
+  static std::mutex lock;
+  static EcSm2DataPtr data;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (!data) data = ec_sm2_data_new();
+  return data.get();
 }
 
 // e = Hash(Hash(ENTL || ID || a || b || Gx || Gy || xA || yA) || msg).
@@ -157,17 +170,14 @@ EcSm2DataPtr ec_sm2_data_new() {
   // and multiplies in constant time only then; the arithmetic here still
   // takes G and n from this record.
   if (EC_GROUP_set_generator(data->group.get(), data->G.get(), data->n.get(), BN_value_one()) != 1) return nullptr;
+  // Multiples of G made once speed up the public multiplication of
+  // verification; the constant-time ladder for secret scalars does not use
+  // them. Without them (no memory) every result is the same, only slower.
+  if (EC_GROUP_precompute_mult(data->group.get(), ctx.get()) != 1) ERR_clear_error();
   return data;
 }
 
-const ec_sm2_data* ec_sm2_check(EC_KEY* key) {
-  const int index = curveDataIndex();
-  if (key == nullptr || index < 0) return nullptr;
-  if (auto* data = static_cast<const ec_sm2_data*>(EC_KEY_get_ex_data(key, index))) return data;
-  EcSm2DataPtr data = ec_sm2_data_new();
-  if (!data || EC_KEY_set_ex_data(key, index, data.get()) != 1) return nullptr;
-  return data.release();
-}
+const ec_sm2_data* ec_sm2_check(EC_KEY* key) { return key == nullptr ? nullptr : sharedCurveData(); }
 
 int KDF(std::span<const uint8_t> Z, std::span<uint8_t> out, const EVP_MD* md) {
   const std::size_t h = digestSize(md);
@@ -213,7 +223,7 @@ int EC_SM2_check_key(EC_KEY* key) {
     return 0;
   }
   if (EC_POINT_is_on_curve(group, Q, ctx.get()) != 1) return 0;
-  if (!multiply(*data, nQ.get(), Q, data->n.get(), ctx.get())) return 0;
+  if (!multiplyByOrder(*data, nQ.get(), Q, ctx.get())) return 0;
   return EC_POINT_is_at_infinity(group, nQ.get()) == 1 ? 1 : 0;
 }
 
@@ -302,15 +312,13 @@ int EC_SM2_verify(EC_KEY* key, const char* id, std::span<const uint8_t> msg, con
   crypto::BignumPtr t(BN_new());
   crypto::BignumPtr x1(BN_new());
   crypto::BignumPtr R(BN_new());
-  crypto::EcPointPtr sG(EC_POINT_new(data->group.get()));
-  crypto::EcPointPtr tQ(EC_POINT_new(data->group.get()));
-  if (!e || !ctx || !t || !x1 || !R || !sG || !tQ || BN_mod_add(t.get(), sig->r, sig->s, n, ctx.get()) != 1 ||
+  crypto::EcPointPtr sum(EC_POINT_new(data->group.get()));  // [s]G + [t]Q
+  if (!e || !ctx || !t || !x1 || !R || !sum || BN_mod_add(t.get(), sig->r, sig->s, n, ctx.get()) != 1 ||
       BN_is_zero(t.get())) {
     return 0;
   }
-  if (!multiply(*data, sG.get(), data->G.get(), sig->s, ctx.get()) || !multiply(*data, tQ.get(), Q, t.get(), ctx.get()) ||
-      EC_POINT_add(data->group.get(), sG.get(), sG.get(), tQ.get(), ctx.get()) != 1 ||
-      EC_POINT_get_affine_coordinates(data->group.get(), sG.get(), x1.get(), nullptr, ctx.get()) != 1 ||
+  if (!multiplyPublic(*data, sum.get(), sig->s, Q, t.get(), ctx.get()) ||
+      EC_POINT_get_affine_coordinates(data->group.get(), sum.get(), x1.get(), nullptr, ctx.get()) != 1 ||
       BN_mod_add(R.get(), e.get(), x1.get(), n, ctx.get()) != 1) {
     return 0;
   }

@@ -37,7 +37,7 @@ inline constexpr std::size_t kSm2MaxIdLength = 8191;
 // Length of C1, an uncompressed point.
 inline constexpr std::size_t kSm2PointLength = 65;
 
-// The curve data of an SM2 key: p, n, the base point G and the prime-field
+// The curve data of SM2 keys: p, n, the base point G and the prime-field
 // curve over p with coefficients a and b. Arithmetic takes G from here.
 struct ec_sm2_data {
   crypto::BignumPtr p;
@@ -50,9 +50,9 @@ using EcSm2DataPtr = std::unique_ptr<ec_sm2_data>;
 // ec_sm2_data_new builds the curve data from the constants; null when out of memory.
 EcSm2DataPtr ec_sm2_data_new();
 
-// ec_sm2_check returns the curve data attached to `key`, building and
-// attaching it on first use; it lives as long as the key (a duplicated key
-// gets data of its own). Null if it cannot be built. Not for two threads at once.
+// ec_sm2_check returns the curve data for `key`: one record for the one
+// curve, shared by every key, built on first use and kept until the library
+// is unloaded. Null for a null key, or if the record cannot be built.
 const ec_sm2_data* ec_sm2_check(EC_KEY* key);
 
 // KDF fills `out` with the standard's key derivation of `Z` under `md`:

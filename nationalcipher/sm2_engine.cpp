@@ -12,11 +12,11 @@ namespace {
 
 const int sm2_nids[] = {EVP_PKEY_EC};
 
-// The engine slot that holds the engine's SM2 method, registered once per process.
-int methodIndex() {
-  static const int index = ENGINE_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
-  return index;
-}
+// The engine's own application-data slot, which holds its SM2 method. OpenSSL
+// keeps slot 0 of every kind of object for its owner's data and never hands it
+// out to anyone who registers a slot, so the engine (made only here) needs no
+// slot registered with OpenSSL, and none outlives the library.
+constexpr int kMethodSlot = 0;
 
 int destroy(ENGINE*) noexcept { return 1; }
 int init(ENGINE*) noexcept { return 1; }
@@ -27,9 +27,8 @@ int finish(ENGINE*) noexcept { return 1; }
 int pkey_meths(ENGINE* e, EVP_PKEY_METHOD** pmeth, const int** nids, int nid) noexcept {
   if (nids != nullptr) *nids = sm2_nids;
   if (pmeth == nullptr) return static_cast<int>(std::size(sm2_nids));
-  *pmeth = nid == EVP_PKEY_EC && e != nullptr && methodIndex() >= 0
-               ? static_cast<EVP_PKEY_METHOD*>(ENGINE_get_ex_data(e, methodIndex()))
-               : nullptr;
+  *pmeth = nid == EVP_PKEY_EC && e != nullptr ? static_cast<EVP_PKEY_METHOD*>(ENGINE_get_ex_data(e, kMethodSlot))
+                                              : nullptr;
   return 1;
 }
 
@@ -43,7 +42,7 @@ crypto::EnginePtr engine_sm2() {
   // OpenSSL frees the methods an engine hands out when it frees the engine,
   // so each engine carries a method of its own.
   crypto::EvpPkeyMethodPtr method = sm2_pmeth_new();
-  if (!method || methodIndex() < 0 || ENGINE_set_ex_data(e.get(), methodIndex(), method.get()) != 1) return nullptr;
+  if (!method || ENGINE_set_ex_data(e.get(), kMethodSlot, method.get()) != 1) return nullptr;
   method.release();
   return e;
 }

@@ -250,13 +250,16 @@ TEST(Sm2Keys, GeneratedKeyWorksWithOpenSsl) {
   EXPECT_EQ(smref::sm2Decrypt(theirs.get(), cipher), "abc");  // OpenSSL's [d]G equals our Q
 }
 
-TEST(Sm2Keys, DuplicatedKeyHasCurveDataOfItsOwn) {
+TEST(Sm2Keys, DuplicatedKeyOutlivesTheOriginal) {
   smref::Sm2Key pair = smref::sm2Key();
   crypto::EcKeyPtr key = EC_KEY_from_BN(pair.x.get(), pair.y.get(), pair.d.get());
   crypto::EcKeyPtr copy(EC_KEY_dup(key.get()));
   ASSERT_NE(copy, nullptr);
-  EXPECT_NE(ec_sm2_check(copy.get()), ec_sm2_check(key.get()));
-  key.reset();  // the copy outlives the original
+  // Every key finds the one curve's data, which no key owns.
+  EXPECT_NE(ec_sm2_check(copy.get()), nullptr);
+  EXPECT_EQ(ec_sm2_check(copy.get()), ec_sm2_check(key.get()));
+  EXPECT_EQ(ec_sm2_check(nullptr), nullptr);
+  key.reset();
   std::string cipher(101, '\0');
   ASSERT_EQ(EC_SM2_encrypt(copy.get(), bytes("four"), {reinterpret_cast<uint8_t*>(cipher.data()), cipher.size()},
                            EVP_veil_sm3()),

@@ -1,0 +1,323 @@
+// SM2 against OpenSSL 3.0's own SM2 in the same run, with one key pair made
+// by OpenSSL and used by both sides:
+//   verify              on a key context made and initialised once, each side's
+//                       verify call: ours takes the message (Z and e inside),
+//                       OpenSSL's the value e
+//   verify, new context ours: context, init (which checks the public key,
+//                       [n]Q included) and verify; OpenSSL: EVP_DigestVerifyInit
+//                       and EVP_DigestVerify (Z and e inside)
+//   encrypt             ours: the whole key-text path of get_output19 (key read
+//                       from its coordinate text and checked, container, context
+//                       and its key check, encryption, clean-up); OpenSSL:
+//                       EVP_PKEY_encrypt with a key made once
+//   decrypt             each side's own cipher text of the same message
+//   sign                ours: EVP_PKEY_sign through the SM2 key method; OpenSSL:
+//                       EVP_DigestSign with the same identity
+// Except where said, every operation makes and frees its key context, as the
+// plug-in does. Prints "ours / OpenSSL" for each row at the end: operations
+// per second of ours over OpenSSL's (the inverse ratio of the CPU times per
+// operation), 1.0 or more meaning at least parity.
+#include <benchmark/benchmark.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "crypto/openssl_ptr.h"
+#include "nationalcipher/sm2.h"
+#include "nationalcipher/sm2_encrypt_key_text.h"
+#include "nationalcipher/sm2_lib.h"
+
+namespace {
+
+constexpr char kMessage[] = "Secret1!";  // a typed password, as get_output19 encrypts it
+constexpr char kSignedMessage[] = "message digest";
+constexpr std::size_t kOutputBytes = 2048;
+
+const unsigned char* u8(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+std::size_t length(const char* text) { return std::char_traits<char>::length(text); }
+
+void need(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "bench_sm2: %s failed\n", what);
+    std::exit(1);
+  }
+}
+
+std::string upperHex32(const BIGNUM* n) {
+  unsigned char bytes[32];
+  need(BN_bn2binpad(n, bytes, sizeof bytes) == 32, "coordinate");
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 15];
+  }
+  return hex;
+}
+
+crypto::BignumPtr bnParam(const EVP_PKEY* key, const char* name) {
+  BIGNUM* n = nullptr;
+  need(EVP_PKEY_get_bn_param(key, name, &n) == 1, name);
+  return crypto::BignumPtr(n);
+}
+
+// One SM2 key pair: OpenSSL's key, our container of the same key, the
+// coordinate text of its public point, and cipher texts and signatures made
+// by each side.
+struct Keys {
+  crypto::EvpPkeyPtr theirs;
+  crypto::EvpPkeyPtr ours;
+  std::string keyText;
+  std::string ourCipher, theirCipher;
+  std::string ourSignature, theirSignature;
+  unsigned char e[32];  // OpenSSL's verify call takes the message value e
+};
+
+// A digest context for OpenSSL's SM2 signature with the standard's default identity.
+crypto::EvpMdCtxPtr theirSignatureContext(EVP_PKEY* key, bool sign, crypto::EvpPkeyCtxPtr& pctx) {
+  pctx.reset(EVP_PKEY_CTX_new(key, nullptr));
+  crypto::EvpMdCtxPtr mctx(EVP_MD_CTX_new());
+  if (!pctx || !mctx || EVP_PKEY_CTX_set1_id(pctx.get(), nationalcipher::kSm2DefaultId, 16) != 1) return nullptr;
+  EVP_MD_CTX_set_pkey_ctx(mctx.get(), pctx.get());
+  const int ok = sign ? EVP_DigestSignInit(mctx.get(), nullptr, EVP_sm3(), nullptr, key)
+                      : EVP_DigestVerifyInit(mctx.get(), nullptr, EVP_sm3(), nullptr, key);
+  return ok == 1 ? std::move(mctx) : nullptr;
+}
+
+std::string ourSign(EVP_PKEY* container) {
+  crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(container, nullptr));
+  unsigned char sig[72];
+  std::size_t sigLength = sizeof sig;
+  if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 ||
+      EVP_PKEY_sign(ctx.get(), sig, &sigLength, u8(kSignedMessage), length(kSignedMessage)) != 1) {
+    return {};
+  }
+  return std::string(reinterpret_cast<char*>(sig), sigLength);
+}
+
+bool ourVerify(EVP_PKEY* container, const std::string& sig) {
+  crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(container, nullptr));
+  return ctx && EVP_PKEY_verify_init(ctx.get()) == 1 &&
+         EVP_PKEY_verify(ctx.get(), u8(sig.data()), sig.size(), u8(kSignedMessage), length(kSignedMessage)) == 1;
+}
+
+std::string theirSign(EVP_PKEY* key) {
+  crypto::EvpPkeyCtxPtr pctx;
+  crypto::EvpMdCtxPtr mctx = theirSignatureContext(key, true, pctx);
+  unsigned char sig[80];
+  std::size_t sigLength = sizeof sig;
+  if (!mctx || EVP_DigestSign(mctx.get(), sig, &sigLength, u8(kSignedMessage), length(kSignedMessage)) != 1) {
+    return {};
+  }
+  return std::string(reinterpret_cast<char*>(sig), sigLength);
+}
+
+bool theirVerify(EVP_PKEY* key, const std::string& sig) {
+  crypto::EvpPkeyCtxPtr pctx;
+  crypto::EvpMdCtxPtr mctx = theirSignatureContext(key, false, pctx);
+  return mctx && EVP_DigestVerify(mctx.get(), u8(sig.data()), sig.size(), u8(kSignedMessage),
+                                  length(kSignedMessage)) == 1;
+}
+
+std::string pkeyEncrypt(EVP_PKEY* key) {
+  crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(key, nullptr));
+  unsigned char out[kOutputBytes];
+  std::size_t outLength = sizeof out;
+  if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) != 1 ||
+      EVP_PKEY_encrypt(ctx.get(), out, &outLength, u8(kMessage), length(kMessage)) != 1 || outLength == 0) {
+    return {};
+  }
+  return std::string(reinterpret_cast<char*>(out), outLength);
+}
+
+std::string pkeyDecrypt(EVP_PKEY* key, const std::string& cipher) {
+  crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(key, nullptr));
+  unsigned char out[kOutputBytes];
+  std::size_t outLength = sizeof out;
+  if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1 ||
+      EVP_PKEY_decrypt(ctx.get(), out, &outLength, u8(cipher.data()), cipher.size()) != 1) {
+    return {};
+  }
+  return std::string(reinterpret_cast<char*>(out), outLength);
+}
+
+const Keys& keys() {
+  static const Keys k = [] {
+    Keys made;
+    made.theirs.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "SM2"));
+    need(made.theirs != nullptr, "SM2 key generation");
+    const crypto::BignumPtr x = bnParam(made.theirs.get(), OSSL_PKEY_PARAM_EC_PUB_X);
+    const crypto::BignumPtr y = bnParam(made.theirs.get(), OSSL_PKEY_PARAM_EC_PUB_Y);
+    const crypto::BignumPtr d = bnParam(made.theirs.get(), OSSL_PKEY_PARAM_PRIV_KEY);
+    crypto::EcKeyPtr key = nationalcipher::EC_KEY_from_BN(x.get(), y.get(), d.get());
+    made.ours = nationalcipher::EVP_PKEY_SM2_init(key);
+    need(made.ours != nullptr, "our SM2 container");
+    made.keyText = upperHex32(x.get()) + "|" + upperHex32(y.get());
+
+    made.ourCipher = nationalcipher::sm2EncryptUnderKeyText(made.keyText, kMessage);
+    made.theirCipher = pkeyEncrypt(made.theirs.get());
+    need(pkeyDecrypt(made.ours.get(), made.ourCipher) == kMessage, "our decryption");
+    need(pkeyDecrypt(made.theirs.get(), made.theirCipher) == kMessage, "OpenSSL's decryption");
+    made.ourSignature = ourSign(made.ours.get());
+    made.theirSignature = theirSign(made.theirs.get());
+    // Each side's signature verifies on both sides: the same key and identity.
+    need(ourVerify(made.ours.get(), made.theirSignature) && theirVerify(made.theirs.get(), made.ourSignature),
+         "signatures across");
+    crypto::EcKeyPtr publicKey = nationalcipher::EC_KEY_from_BN(x.get(), y.get(), nullptr);
+    const crypto::BignumPtr e = nationalcipher::EC_SM2_HashIdMessage(
+        publicKey.get(), nullptr, {u8(kSignedMessage), length(kSignedMessage)}, EVP_sm3());
+    need(e && BN_bn2binpad(e.get(), made.e, sizeof made.e) == 32, "message value e");
+    crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(made.theirs.get(), nullptr));
+    need(ctx && EVP_PKEY_verify_init(ctx.get()) == 1 &&
+             EVP_PKEY_verify(ctx.get(), u8(made.theirSignature.data()), made.theirSignature.size(), made.e,
+                             sizeof made.e) == 1,
+         "OpenSSL's verification of e");
+    return made;
+  }();
+  return k;
+}
+
+template <typename Operation>
+void run(benchmark::State& state, Operation operation) {
+  for (auto _ : state) {
+    auto result = operation();
+    benchmark::DoNotOptimize(result);
+  }
+}
+
+void BM_Sm2Verify_Ours(benchmark::State& state) {
+  const Keys& k = keys();
+  crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(k.ours.get(), nullptr));
+  need(ctx && EVP_PKEY_verify_init(ctx.get()) == 1, "our verification context");
+  run(state, [&] {
+    return EVP_PKEY_verify(ctx.get(), u8(k.ourSignature.data()), k.ourSignature.size(), u8(kSignedMessage),
+                           length(kSignedMessage));
+  });
+}
+void BM_Sm2Verify_OpenSSL(benchmark::State& state) {
+  const Keys& k = keys();
+  crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(k.theirs.get(), nullptr));
+  need(ctx && EVP_PKEY_verify_init(ctx.get()) == 1, "OpenSSL's verification context");
+  run(state, [&] {
+    return EVP_PKEY_verify(ctx.get(), u8(k.theirSignature.data()), k.theirSignature.size(), k.e, sizeof k.e);
+  });
+}
+void BM_Sm2VerifyNewContext_Ours(benchmark::State& state) {
+  const Keys& k = keys();
+  run(state, [&] { return ourVerify(k.ours.get(), k.ourSignature); });
+}
+void BM_Sm2VerifyNewContext_OpenSSL(benchmark::State& state) {
+  const Keys& k = keys();
+  run(state, [&] { return theirVerify(k.theirs.get(), k.theirSignature); });
+}
+void BM_Sm2EncryptKeyText_Ours(benchmark::State& state) {
+  const Keys& k = keys();
+  run(state, [&] { return nationalcipher::sm2EncryptUnderKeyText(k.keyText, kMessage); });
+}
+void BM_Sm2Encrypt_OpenSSL(benchmark::State& state) {
+  const Keys& k = keys();
+  run(state, [&] { return pkeyEncrypt(k.theirs.get()); });
+}
+void BM_Sm2Decrypt_Ours(benchmark::State& state) {
+  const Keys& k = keys();
+  run(state, [&] { return pkeyDecrypt(k.ours.get(), k.ourCipher); });
+}
+void BM_Sm2Decrypt_OpenSSL(benchmark::State& state) {
+  const Keys& k = keys();
+  run(state, [&] { return pkeyDecrypt(k.theirs.get(), k.theirCipher); });
+}
+void BM_Sm2Sign_Ours(benchmark::State& state) {
+  const Keys& k = keys();
+  run(state, [&] { return ourSign(k.ours.get()); });
+}
+void BM_Sm2Sign_OpenSSL(benchmark::State& state) {
+  const Keys& k = keys();
+  run(state, [&] { return theirSign(k.theirs.get()); });
+}
+// The least time over the repetitions: on a shared machine other work only
+// ever adds time, so the minimum is the steadiest measure of the operation.
+double leastOf(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+BENCHMARK(BM_Sm2Verify_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Verify_OpenSSL)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2VerifyNewContext_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2VerifyNewContext_OpenSSL)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2EncryptKeyText_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Encrypt_OpenSSL)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Decrypt_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Decrypt_OpenSSL)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Sign_Ours)->ComputeStatistics("min", leastOf);
+BENCHMARK(BM_Sm2Sign_OpenSSL)->ComputeStatistics("min", leastOf);
+
+// Console output as usual, keeping each benchmark's CPU time per operation
+// for the ratios: the least over the repetitions when there are several,
+// else the one run's.
+class TimeReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (least || run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // One operation takes a fraction of a millisecond and the machine may be
+  // shared: unless told otherwise, each benchmark runs nine times, the
+  // repetitions of all of them interleaved in random order, and the ratios
+  // compare the least times.
+  std::vector<char*> args(argv, argv + argc);
+  bool repetitionsGiven = false;
+  for (char* arg : args) repetitionsGiven |= std::string(arg).starts_with("--benchmark_repetitions");
+  static char repetitions[] = "--benchmark_repetitions=9";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+  if (!repetitionsGiven) {
+    args.push_back(repetitions);
+    args.push_back(interleaving);
+    args.push_back(aggregatesOnly);
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const struct {
+    const char* row;
+    const char* ours;
+    const char* theirs;
+  } rows[] = {
+      {"SM2 verify", "BM_Sm2Verify_Ours", "BM_Sm2Verify_OpenSSL"},
+      {"SM2 verify, new context (ours checks the key)", "BM_Sm2VerifyNewContext_Ours",
+       "BM_Sm2VerifyNewContext_OpenSSL"},
+      {"SM2 encrypt, key-text path vs key made once", "BM_Sm2EncryptKeyText_Ours", "BM_Sm2Encrypt_OpenSSL"},
+      {"SM2 decrypt", "BM_Sm2Decrypt_Ours", "BM_Sm2Decrypt_OpenSSL"},
+      {"SM2 sign", "BM_Sm2Sign_Ours", "BM_Sm2Sign_OpenSSL"},
+  };
+  for (const auto& r : rows) {
+    const auto ours = reporter.times.find(r.ours);
+    const auto theirs = reporter.times.find(r.theirs);
+    if (ours == reporter.times.end() || theirs == reporter.times.end() || ours->second <= 0) continue;
+    // Operations per second of ours over OpenSSL's: the inverse ratio of the times.
+    std::printf("%s, ours / OpenSSL: %.2fx (%.0f us vs %.0f us per operation)\n", r.row,
+                theirs->second / ours->second, ours->second / 1e3, theirs->second / 1e3);
+  }
+  std::fflush(stdout);
+  return 0;
+}
