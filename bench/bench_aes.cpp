@@ -7,11 +7,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "bench/comparison.h"
 #include "crypto/rijndael.h"
 
 namespace {
@@ -60,34 +58,9 @@ void BM_Aes256_OpenSSL_AES_encrypt(benchmark::State& state) {
 }
 BENCHMARK(BM_Aes256_OpenSSL_AES_encrypt);
 
-// Console output as usual, keeping each benchmark's throughput for the ratio.
-class ThroughputReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end() && run.run_type == Run::RT_Iteration) rates[run.benchmark_name()] = it->second;
-    }
-  }
-  std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  ThroughputReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const auto ours = reporter.rates.find("BM_Aes256_Ours");
-  const auto reference = reporter.rates.find("BM_Aes256_OpenSSL_AES_encrypt");
-  if (ours != reporter.rates.end() && reference != reporter.rates.end() && reference->second > 0) {
-    constexpr double kMiB = 1024.0 * 1024.0;
-    std::printf("AES-256 throughput, ours / OpenSSL AES_encrypt: %.2fx (%.1f MiB/s vs %.1f MiB/s)\n",
-                ours->second / reference->second, ours->second / kMiB, reference->second / kMiB);
-    std::fflush(stdout);
-  }
-  return 0;
+  return bench_comparison::runAndCompare(
+      argc, argv, {{"AES-256 block encryption vs AES_encrypt", "BM_Aes256_Ours", "BM_Aes256_OpenSSL_AES_encrypt"}});
 }

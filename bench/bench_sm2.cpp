@@ -22,13 +22,12 @@
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/comparison.h"
 #include "crypto/openssl_ptr.h"
 #include "nationalcipher/sm2.h"
 #include "nationalcipher/sm2_encrypt_key_text.h"
@@ -241,83 +240,28 @@ void BM_Sm2Sign_OpenSSL(benchmark::State& state) {
   const Keys& k = keys();
   run(state, [&] { return theirSign(k.theirs.get()); });
 }
-// The least time over the repetitions: on a shared machine other work only
-// ever adds time, so the minimum is the steadiest measure of the operation.
-double leastOf(const std::vector<double>& values) {
-  return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
-}
-BENCHMARK(BM_Sm2Verify_Ours)->ComputeStatistics("min", leastOf);
-BENCHMARK(BM_Sm2Verify_OpenSSL)->ComputeStatistics("min", leastOf);
-BENCHMARK(BM_Sm2VerifyNewContext_Ours)->ComputeStatistics("min", leastOf);
-BENCHMARK(BM_Sm2VerifyNewContext_OpenSSL)->ComputeStatistics("min", leastOf);
-BENCHMARK(BM_Sm2EncryptKeyText_Ours)->ComputeStatistics("min", leastOf);
-BENCHMARK(BM_Sm2Encrypt_OpenSSL)->ComputeStatistics("min", leastOf);
-BENCHMARK(BM_Sm2Decrypt_Ours)->ComputeStatistics("min", leastOf);
-BENCHMARK(BM_Sm2Decrypt_OpenSSL)->ComputeStatistics("min", leastOf);
-BENCHMARK(BM_Sm2Sign_Ours)->ComputeStatistics("min", leastOf);
-BENCHMARK(BM_Sm2Sign_OpenSSL)->ComputeStatistics("min", leastOf);
-
-// Console output as usual, keeping each benchmark's CPU time per operation
-// for the ratios: the least over the repetitions when there are several,
-// else the one run's.
-class TimeReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-      if (least || run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-  }
-  std::map<std::string, double> times;
-};
+BENCHMARK(BM_Sm2Verify_Ours);
+BENCHMARK(BM_Sm2Verify_OpenSSL);
+BENCHMARK(BM_Sm2VerifyNewContext_Ours);
+BENCHMARK(BM_Sm2VerifyNewContext_OpenSSL);
+BENCHMARK(BM_Sm2EncryptKeyText_Ours);
+BENCHMARK(BM_Sm2Encrypt_OpenSSL);
+BENCHMARK(BM_Sm2Decrypt_Ours);
+BENCHMARK(BM_Sm2Decrypt_OpenSSL);
+BENCHMARK(BM_Sm2Sign_Ours);
+BENCHMARK(BM_Sm2Sign_OpenSSL);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // One operation takes a fraction of a millisecond and the machine may be
-  // shared: unless told otherwise, each benchmark runs nine times, the
-  // repetitions of all of them interleaved in random order, and the ratios
-  // compare the least times.
-  std::vector<char*> args(argv, argv + argc);
-  bool repetitionsGiven = false;
-  for (char* arg : args) repetitionsGiven |= std::string(arg).starts_with("--benchmark_repetitions");
-  static char repetitions[] = "--benchmark_repetitions=9";
-  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-  if (!repetitionsGiven) {
-    args.push_back(repetitions);
-    args.push_back(interleaving);
-    args.push_back(aggregatesOnly);
-  }
-  argc = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  const struct {
-    const char* row;
-    const char* ours;
-    const char* theirs;
-  } rows[] = {
-      {"SM2 verify", "BM_Sm2Verify_Ours", "BM_Sm2Verify_OpenSSL"},
-      {"SM2 verify, new context (ours checks the key)", "BM_Sm2VerifyNewContext_Ours",
-       "BM_Sm2VerifyNewContext_OpenSSL"},
-      {"SM2 encrypt, key-text path vs key made once", "BM_Sm2EncryptKeyText_Ours", "BM_Sm2Encrypt_OpenSSL"},
-      {"SM2 decrypt", "BM_Sm2Decrypt_Ours", "BM_Sm2Decrypt_OpenSSL"},
-      {"SM2 sign", "BM_Sm2Sign_Ours", "BM_Sm2Sign_OpenSSL"},
-  };
-  for (const auto& r : rows) {
-    const auto ours = reporter.times.find(r.ours);
-    const auto theirs = reporter.times.find(r.theirs);
-    if (ours == reporter.times.end() || theirs == reporter.times.end() || ours->second <= 0) continue;
-    // Operations per second of ours over OpenSSL's: the inverse ratio of the times.
-    std::printf("%s, ours / OpenSSL: %.2fx (%.0f us vs %.0f us per operation)\n", r.row,
-                theirs->second / ours->second, ours->second / 1e3, theirs->second / 1e3);
-  }
-  std::fflush(stdout);
-  return 0;
+  return bench_comparison::runAndCompare(
+      argc, argv,
+      {
+          {"SM2 verify", "BM_Sm2Verify_Ours", "BM_Sm2Verify_OpenSSL"},
+          {"SM2 verify, new context (ours checks the key)", "BM_Sm2VerifyNewContext_Ours",
+           "BM_Sm2VerifyNewContext_OpenSSL"},
+          {"SM2 encrypt, key-text path vs key made once", "BM_Sm2EncryptKeyText_Ours", "BM_Sm2Encrypt_OpenSSL"},
+          {"SM2 decrypt", "BM_Sm2Decrypt_Ours", "BM_Sm2Decrypt_OpenSSL"},
+          {"SM2 sign", "BM_Sm2Sign_Ours", "BM_Sm2Sign_OpenSSL"},
+      });
 }

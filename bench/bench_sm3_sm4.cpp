@@ -9,11 +9,9 @@
 #include <openssl/evp.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "bench/comparison.h"
 #include "crypto/openssl_ptr.h"
 #include "nationalcipher/e_sm4.h"
 #include "nationalcipher/m_sm3.h"
@@ -74,22 +72,6 @@ void encrypt(benchmark::State& state, const EVP_CIPHER* cipher) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLarge));
 }
 
-// One row of the comparison: our record and OpenSSL's, run by the same function.
-struct Row {
-  const char* label;
-  const char* reference;
-  const char* ours;
-  const char* theirs;
-};
-
-const Row kRows[] = {
-    {"SM3, 1 MiB", "EVP_sm3", "SM3_1MiB/ours", "SM3_1MiB/OpenSSL"},
-    {"SM3, 32-byte messages", "EVP_sm3", "SM3_32B/ours", "SM3_32B/OpenSSL"},
-    {"SM4-ECB, 1 MiB", "EVP_sm4_ecb", "SM4_ECB_1MiB/ours", "SM4_ECB_1MiB/OpenSSL"},
-    {"SM4-CBC, 1 MiB", "EVP_sm4_cbc", "SM4_CBC_1MiB/ours", "SM4_CBC_1MiB/OpenSSL"},
-    {"SM4-CFB, 1 MiB", "EVP_sm4_cfb128", "SM4_CFB_1MiB/ours", "SM4_CFB_1MiB/OpenSSL"},
-};
-
 void registerBenchmarks() {
   using nationalcipher::EVP_veil_sm3;
   benchmark::RegisterBenchmark("SM3_1MiB/ours", digest, EVP_veil_sm3(), kLarge);
@@ -104,60 +86,16 @@ void registerBenchmarks() {
   benchmark::RegisterBenchmark("SM4_CFB_1MiB/OpenSSL", encrypt, EVP_sm4_cfb128());
 }
 
-// Console output as usual, keeping each benchmark's throughput for the ratios:
-// the median over the repetitions, or the one run's figure without them.
-class ThroughputReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      auto it = run.counters.find("bytes_per_second");
-      if (it == run.counters.end()) continue;
-      const std::string& name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[name] = it->second;
-      } else if (run.run_type == Run::RT_Iteration) {
-        single[name] = it->second;
-      }
-    }
-  }
-  double rate(const std::string& name) const {
-    if (auto it = medians.find(name); it != medians.end()) return it->second;
-    if (auto it = single.find(name); it != single.end()) return it->second;
-    return 0;
-  }
-
- private:
-  std::map<std::string, double> medians;
-  std::map<std::string, double> single;
-};
-
 }  // namespace
 
-// The machine is shared, so by default each benchmark runs nine times,
-// interleaved at random with the others, and the ratios compare medians.
-// Flags given on the command line come later and take precedence.
 int main(int argc, char** argv) {
   registerBenchmarks();
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=9";
-  char interleaving[] = "--benchmark_enable_random_interleaving=true";
-  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions, interleaving, aggregatesOnly});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  ThroughputReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  constexpr double kMiB = 1024.0 * 1024.0;
-  for (const Row& row : kRows) {
-    const double ours = reporter.rate(row.ours);
-    const double theirs = reporter.rate(row.theirs);
-    if (ours <= 0 || theirs <= 0) continue;
-    std::printf("%s, ours / OpenSSL %s: %.2fx (%.1f MiB/s vs %.1f MiB/s)\n", row.label, row.reference,
-                ours / theirs, ours / kMiB, theirs / kMiB);
-  }
-  std::fflush(stdout);
-  return 0;
+  return bench_comparison::runAndCompare(argc, argv,
+                                         {
+                                             {"SM3, 1 MiB vs EVP_sm3", "SM3_1MiB/ours", "SM3_1MiB/OpenSSL"},
+                                             {"SM3, 32-byte messages vs EVP_sm3", "SM3_32B/ours", "SM3_32B/OpenSSL"},
+                                             {"SM4-ECB, 1 MiB vs EVP_sm4_ecb", "SM4_ECB_1MiB/ours", "SM4_ECB_1MiB/OpenSSL"},
+                                             {"SM4-CBC, 1 MiB vs EVP_sm4_cbc", "SM4_CBC_1MiB/ours", "SM4_CBC_1MiB/OpenSSL"},
+                                             {"SM4-CFB, 1 MiB vs EVP_sm4_cfb128", "SM4_CFB_1MiB/ours", "SM4_CFB_1MiB/OpenSSL"},
+                                         });
 }
