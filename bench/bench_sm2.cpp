@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/comparison.h"
+#include "crypto/hex_codec.h"
 #include "crypto/openssl_ptr.h"
 #include "nationalcipher/sm2.h"
 #include "nationalcipher/sm2_encrypt_key_text.h"
@@ -49,16 +50,11 @@ void need(bool ok, const char* what) {
   }
 }
 
+// A coordinate as the key text writes it: 64 upper-case hex digits.
 std::string upperHex32(const BIGNUM* n) {
   unsigned char bytes[32];
   need(BN_bn2binpad(n, bytes, sizeof bytes) == 32, "coordinate");
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char b : bytes) {
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 15];
-  }
-  return hex;
+  return crypto::string2hex({reinterpret_cast<const char*>(bytes), sizeof bytes});
 }
 
 crypto::BignumPtr bnParam(const EVP_PKEY* key, const char* name) {
