@@ -14,7 +14,7 @@
 //   sign                ours: EVP_PKEY_sign through the SM2 key method; OpenSSL:
 //                       EVP_DigestSign with the same identity
 // Except where said, every operation makes and frees its key context, as the
-// plug-in does. Prints "ours / OpenSSL" for each row at the end: operations
+// plug-in does. OpenSSL's SM3 for its signature contexts is fetched once. Prints "ours / OpenSSL" for each row at the end: operations
 // per second of ours over OpenSSL's (the inverse ratio of the CPU times per
 // operation), 1.0 or more meaning at least parity.
 #include <benchmark/benchmark.h>
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/comparison.h"
+#include "bench/fetched_algorithms.h"
 #include "crypto/hex_codec.h"
 #include "crypto/openssl_ptr.h"
 #include "nationalcipher/sm2.h"
@@ -75,14 +76,20 @@ struct Keys {
   unsigned char e[32];  // OpenSSL's verify call takes the message value e
 };
 
+// OpenSSL's SM3, fetched once for the run.
+const EVP_MD* theirSm3() {
+  static const bench_fetched::Digest sm3 = bench_fetched::fetchDigest("SM3");
+  return sm3.get();
+}
+
 // A digest context for OpenSSL's SM2 signature with the standard's default identity.
 crypto::EvpMdCtxPtr theirSignatureContext(EVP_PKEY* key, bool sign, crypto::EvpPkeyCtxPtr& pctx) {
   pctx.reset(EVP_PKEY_CTX_new(key, nullptr));
   crypto::EvpMdCtxPtr mctx(EVP_MD_CTX_new());
   if (!pctx || !mctx || EVP_PKEY_CTX_set1_id(pctx.get(), nationalcipher::kSm2DefaultId, 16) != 1) return nullptr;
   EVP_MD_CTX_set_pkey_ctx(mctx.get(), pctx.get());
-  const int ok = sign ? EVP_DigestSignInit(mctx.get(), nullptr, EVP_sm3(), nullptr, key)
-                      : EVP_DigestVerifyInit(mctx.get(), nullptr, EVP_sm3(), nullptr, key);
+  const int ok = sign ? EVP_DigestSignInit(mctx.get(), nullptr, theirSm3(), nullptr, key)
+                      : EVP_DigestVerifyInit(mctx.get(), nullptr, theirSm3(), nullptr, key);
   return ok == 1 ? std::move(mctx) : nullptr;
 }
 
@@ -167,7 +174,7 @@ const Keys& keys() {
          "signatures across");
     crypto::EcKeyPtr publicKey = nationalcipher::EC_KEY_from_BN(x.get(), y.get(), nullptr);
     const crypto::BignumPtr e = nationalcipher::EC_SM2_HashIdMessage(
-        publicKey.get(), nullptr, {u8(kSignedMessage), length(kSignedMessage)}, EVP_sm3());
+        publicKey.get(), nullptr, {u8(kSignedMessage), length(kSignedMessage)}, theirSm3());
     need(e && BN_bn2binpad(e.get(), made.e, sizeof made.e) == 32, "message value e");
     crypto::EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new(made.theirs.get(), nullptr));
     need(ctx && EVP_PKEY_verify_init(ctx.get()) == 1 &&

@@ -1,6 +1,8 @@
 // SM3 and SM4 through OpenSSL's generic interfaces: our digest and cipher
-// records against OpenSSL's own EVP_sm3 and EVP_sm4_ecb/cbc/cfb128, the same
-// calls on the same data, in the same run. Rows:
+// records against OpenSSL's own SM3, SM4-ECB, SM4-CBC and SM4-CFB, the same
+// calls on the same data, in the same run. OpenSSL's algorithms are fetched
+// once before timing (EVP_MD_fetch, EVP_CIPHER_fetch), as a caller who cares
+// about speed uses them, so no per-call look-up is timed on its side. Rows:
 //   SM3 over 1 MiB, and SM3 of 32-byte messages one EVP_Digest each (as the
 //   SM3 output digests the typed text);
 //   SM4-ECB, CBC and CFB encryption of 1 MiB per EVP_EncryptUpdate.
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "bench/comparison.h"
+#include "bench/fetched_algorithms.h"
 #include "crypto/openssl_ptr.h"
 #include "nationalcipher/e_sm4.h"
 #include "nationalcipher/m_sm3.h"
@@ -72,30 +75,39 @@ void encrypt(benchmark::State& state, const EVP_CIPHER* cipher) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLarge));
 }
 
-void registerBenchmarks() {
+// OpenSSL's side, fetched once; they live until main returns.
+struct TheirAlgorithms {
+  bench_fetched::Digest sm3 = bench_fetched::fetchDigest("SM3");
+  bench_fetched::Cipher sm4Ecb = bench_fetched::fetchCipher("SM4-ECB");
+  bench_fetched::Cipher sm4Cbc = bench_fetched::fetchCipher("SM4-CBC");
+  bench_fetched::Cipher sm4Cfb = bench_fetched::fetchCipher("SM4-CFB");
+};
+
+void registerBenchmarks(const TheirAlgorithms& theirs) {
   using nationalcipher::EVP_veil_sm3;
   benchmark::RegisterBenchmark("SM3_1MiB/ours", digest, EVP_veil_sm3(), kLarge);
-  benchmark::RegisterBenchmark("SM3_1MiB/OpenSSL", digest, EVP_sm3(), kLarge);
+  benchmark::RegisterBenchmark("SM3_1MiB/OpenSSL", digest, theirs.sm3.get(), kLarge);
   benchmark::RegisterBenchmark("SM3_32B/ours", digest, EVP_veil_sm3(), kSmall);
-  benchmark::RegisterBenchmark("SM3_32B/OpenSSL", digest, EVP_sm3(), kSmall);
+  benchmark::RegisterBenchmark("SM3_32B/OpenSSL", digest, theirs.sm3.get(), kSmall);
   benchmark::RegisterBenchmark("SM4_ECB_1MiB/ours", encrypt, nationalcipher::EVP_veil_sm4_ecb());
-  benchmark::RegisterBenchmark("SM4_ECB_1MiB/OpenSSL", encrypt, EVP_sm4_ecb());
+  benchmark::RegisterBenchmark("SM4_ECB_1MiB/OpenSSL", encrypt, theirs.sm4Ecb.get());
   benchmark::RegisterBenchmark("SM4_CBC_1MiB/ours", encrypt, nationalcipher::EVP_veil_sm4_cbc());
-  benchmark::RegisterBenchmark("SM4_CBC_1MiB/OpenSSL", encrypt, EVP_sm4_cbc());
+  benchmark::RegisterBenchmark("SM4_CBC_1MiB/OpenSSL", encrypt, theirs.sm4Cbc.get());
   benchmark::RegisterBenchmark("SM4_CFB_1MiB/ours", encrypt, nationalcipher::EVP_veil_sm4_cfb());
-  benchmark::RegisterBenchmark("SM4_CFB_1MiB/OpenSSL", encrypt, EVP_sm4_cfb128());
+  benchmark::RegisterBenchmark("SM4_CFB_1MiB/OpenSSL", encrypt, theirs.sm4Cfb.get());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  registerBenchmarks();
+  const TheirAlgorithms theirs;
+  registerBenchmarks(theirs);
   return bench_comparison::runAndCompare(argc, argv,
                                          {
-                                             {"SM3, 1 MiB vs EVP_sm3", "SM3_1MiB/ours", "SM3_1MiB/OpenSSL"},
-                                             {"SM3, 32-byte messages vs EVP_sm3", "SM3_32B/ours", "SM3_32B/OpenSSL"},
-                                             {"SM4-ECB, 1 MiB vs EVP_sm4_ecb", "SM4_ECB_1MiB/ours", "SM4_ECB_1MiB/OpenSSL"},
-                                             {"SM4-CBC, 1 MiB vs EVP_sm4_cbc", "SM4_CBC_1MiB/ours", "SM4_CBC_1MiB/OpenSSL"},
-                                             {"SM4-CFB, 1 MiB vs EVP_sm4_cfb128", "SM4_CFB_1MiB/ours", "SM4_CFB_1MiB/OpenSSL"},
+                                             {"SM3, 1 MiB vs fetched SM3", "SM3_1MiB/ours", "SM3_1MiB/OpenSSL"},
+                                             {"SM3, 32-byte messages vs fetched SM3", "SM3_32B/ours", "SM3_32B/OpenSSL"},
+                                             {"SM4-ECB, 1 MiB vs fetched SM4-ECB", "SM4_ECB_1MiB/ours", "SM4_ECB_1MiB/OpenSSL"},
+                                             {"SM4-CBC, 1 MiB vs fetched SM4-CBC", "SM4_CBC_1MiB/ours", "SM4_CBC_1MiB/OpenSSL"},
+                                             {"SM4-CFB, 1 MiB vs fetched SM4-CFB", "SM4_CFB_1MiB/ours", "SM4_CFB_1MiB/OpenSSL"},
                                          });
 }
