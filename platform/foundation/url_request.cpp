@@ -16,14 +16,12 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::size_t kBodyLimit = 1 << 20;
-constexpr milliseconds kConnectTimeout{2000};
 constexpr milliseconds kTotalTimeout{10000};
 constexpr long kMaxRedirections = 5;
 
 struct RequestState {
   std::optional<std::string> redirect;            // host:port
   std::optional<std::optional<std::string>> reply;  // canned
-  milliseconds connectTimeout = kConnectTimeout;
   milliseconds totalTimeout = kTotalTimeout;
   bool recording = false;
   std::vector<url_request_seam::Request> requests;  // filled only while recording is on
@@ -98,14 +96,17 @@ std::optional<std::string> fetch(const std::string& url, const std::string& meth
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirections);
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(state().connectTimeout.count()));
+  // One limit for the whole request. libcurl counts the name lookup into its
+  // connect limit too, so no shorter one is set: a resolver that gets its
+  // answer from a second name server once the first has timed out (5 s by
+  // default) still leaves time to connect and fetch.
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(state().totalTimeout.count()));
-  // The limits above also cut short a name lookup that the system's resolver
-  // is still waiting on, but by default the clean-up then waits for the
-  // lookup's thread to end, as long as the resolver's own time-outs take (tens
-  // of seconds with unreachable name servers). Quick exit leaves that thread
-  // to finish on its own and drop its result, so the request ends within the
-  // total limit.
+  // The limit also cuts short a name lookup that the system's resolver is
+  // still waiting on, but by default the clean-up then waits for the lookup's
+  // thread to end, as long as the resolver's own time-outs take (tens of
+  // seconds with unreachable name servers). Quick exit leaves that thread to
+  // finish on its own and drop its result, so the request ends within the
+  // limit.
   curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
@@ -150,10 +151,7 @@ namespace url_request_seam {
 
 void redirectTo(const std::string& hostAndPort) { state().redirect = hostAndPort; }
 void setReply(std::optional<std::string> body) { state().reply = std::move(body); }
-void setTimeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total) {
-  state().connectTimeout = connect;
-  state().totalTimeout = total;
-}
+void setTimeLimit(std::chrono::milliseconds total) { state().totalTimeout = total; }
 std::vector<Request> requests() { return state().requests; }
 void setRecording(bool on) {
   state().recording = on;

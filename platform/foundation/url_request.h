@@ -3,11 +3,12 @@
 //
 // In this stand-in requests go out through libcurl: plain HTTP or HTTPS,
 // redirections followed (at most 5, each to an HTTP or HTTPS URL), at most
-// 2 s to connect and 10 s in all, and a reply body of at most 1 MiB; a
-// request that breaks one of these limits fails. Both time limits cover the
-// name lookup too: a request ends within 10 s whatever the system's resolver
-// is set to. A lookup the resolver has not answered by then goes on in a
-// thread of its own until the resolver gives up, and its answer is dropped.
+// 10 s in all, and a reply body of at most 1 MiB; a request that breaks one
+// of these limits fails. The time limit covers the name lookups too: a
+// request ends within 10 s whatever the system's resolver is set to, and a
+// lookup may take whatever of it is left. A lookup the resolver has not
+// answered by then goes on in a thread of its own until the resolver gives
+// up, and its answer is dropped.
 #pragma once
 
 #include <unicode/unistr.h>

@@ -18,8 +18,8 @@ void redirectTo(const std::string& hostAndPort);
 // connection.
 void setReply(std::optional<std::string> body);
 
-// Time limits in place of the usual 2 s to connect and 10 s in all.
-void setTimeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total);
+// A time limit in place of the usual 10 s in all.
+void setTimeLimit(std::chrono::milliseconds total);
 
 // The requests sent since the last reset while recording was on, with their
 // URL as the request gave it.

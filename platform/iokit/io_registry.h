@@ -8,10 +8,11 @@
 // In this stand-in the tree is read from the system's files each time a
 // lookup starts: the serial number from /sys/class/dmi/id/product_serial (or
 // product_uuid when that is missing or empty); the disks from /sys/block in
-// name order (virtual devices left out) numbered disk0, disk1, ...; a disk's
-// ancestors are the sysfs device directories above it, each with a "Serial
-// Number" when it has a "serial" attribute, and the disk's own device with
-// the serial number udev recorded (ID_SERIAL_SHORT) when it has none.
+// name order (virtual devices, and hidden ones such as the paths of a
+// multipath drive, left out) numbered disk0, disk1, ...; a disk's ancestors
+// are the sysfs device directories above it, each with a "Serial Number"
+// when it has a "serial" attribute, and the disk's own device with the
+// serial number udev recorded (ID_SERIAL_SHORT) when it has none.
 #pragma once
 
 #include <cstdint>

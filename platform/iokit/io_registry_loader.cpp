@@ -66,10 +66,13 @@ class RegistryBuilder {
   // devices (loop, ram, device-mapper, ...) are left out. An NVMe namespace
   // under native multipath lies under its NVMe subsystem, a virtual device
   // that stands for the drive and carries its serial number: that is a disk.
+  // The kernel also lists each path to such a drive (nvme0c0n1, under its
+  // controller), marked hidden: a path is no disk of its own.
   void addDisk(const std::string& name) {
     std::error_code ec;
     fs::path real = fs::canonical(system_files::pathOf("/sys/block") / name, ec);
     if (ec) return;
+    if (system_files::readValue(real / "hidden") == "1") return;
     fs::path relative = real.lexically_relative(devices_);
     std::vector<fs::path> chain;  // device directories, outermost first
     if (relative.empty() || *relative.begin() == "..") {

@@ -124,11 +124,14 @@ TEST_F(HardwareIdentifiers, DiskSerialFromUdevWhenTheDevicesCarryNone) {
   EXPECT_EQ(utf8(deviceinfo::GetHDSN()), "WD-WCC6Y0");
 }
 
-TEST_F(HardwareIdentifiers, NvmeDiskUnderNativeMultipathIsARealDisk) {
+TEST_F(HardwareIdentifiers, NvmeDriveUnderNativeMultipathIsOneDisk) {
   // /sys/block/nvme0n1 leads into the NVMe subsystem, a virtual device; the
-  // subsystem and udev both know the drive's serial number. A loop device
-  // beside it stays out.
+  // subsystem and udev both know the drive's serial number. The kernel also
+  // lists the drive's path through controller nvme0 as nvme0c0n1, hidden,
+  // under the controller that carries the same serial: it is no disk of its
+  // own, so sda after it is disk1. A loop device beside them stays out.
   const std::string subsystem = "/sys/devices/virtual/nvme-subsystem/nvme-subsys0";
+  const std::string controller = "/sys/devices/pci0000:00/0000:00:04.0/nvme/nvme0";
   struct Case {
     const char* what;
     bool subsystemSerial;
@@ -144,14 +147,20 @@ TEST_F(HardwareIdentifiers, NvmeDiskUnderNativeMultipathIsARealDisk) {
     DeviceTree tree;
     tree.writeFile("/sys/devices/virtual/block/loop0/serial", "L\n");
     tree.writeFile(subsystem + "/nvme0n1/dev", "259:0\n");
+    tree.writeFile(subsystem + "/nvme0n1/hidden", "0\n");
+    tree.writeFile(controller + "/serial", "S4EWNX0R123456      \n");
+    tree.writeFile(controller + "/nvme0c0n1/hidden", "1\n");
     tree.makeDirectory("/sys/block");
     std::filesystem::create_directory_symlink("../devices/virtual/block/loop0", tree.root() / "sys/block/loop0");
     std::filesystem::create_directory_symlink("../devices/virtual/nvme-subsystem/nvme-subsys0/nvme0n1",
                                               tree.root() / "sys/block/nvme0n1");
+    std::filesystem::create_directory_symlink("../devices/pci0000:00/0000:00:04.0/nvme/nvme0/nvme0c0n1",
+                                              tree.root() / "sys/block/nvme0c0n1");
+    tree.addDisk("sda", "pci0000:00/0000:00:1f.2/ata1", {{"pci0000:00/0000:00:1f.2/ata1", "B"}});
     if (c.subsystemSerial) tree.writeFile(subsystem + "/serial", "S4EWNX0R123456      \n");
     if (c.udevSerial) tree.writeFile("/run/udev/data/b259:0", "E:ID_SERIAL_SHORT=S4EWNX0R654321\n");
     EXPECT_EQ(utf8(deviceinfo::GetHDSN()), c.serial);
-    EXPECT_EQ(deviceinfo::getharddisksn(), *c.serial ? c.serial + commas(19) : "");
+    EXPECT_EQ(deviceinfo::getharddisksn(), *c.serial ? c.serial + (",B" + commas(18)) : "B" + commas(18));
   }
 }
 

@@ -12,17 +12,17 @@ namespace testing_support {
 
 namespace {
 
-constexpr int kStepTimeoutMs = 5000;
 constexpr std::size_t kHeadLimit = 64 * 1024;
 
-bool readable(int fd) {
+bool readable(int fd, int patienceMs) {
   pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, kStepTimeoutMs) == 1;
+  return ::poll(&p, 1, patienceMs) == 1;
 }
 
 }  // namespace
 
-LocalHttpServer::LocalHttpServer(std::string reply) : reply_(std::move(reply)) {
+LocalHttpServer::LocalHttpServer(std::string reply, std::chrono::milliseconds patience)
+    : reply_(std::move(reply)), patienceMs_(static_cast<int>(patience.count())) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -73,12 +73,13 @@ std::string LocalHttpServer::redirectResponse(int status, const std::string& loc
 }
 
 void LocalHttpServer::serve() {
-  if (!readable(listener_)) return;
+  if (!readable(listener_, patienceMs_)) return;
   int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
   if (connection < 0) return;
   std::string received;
   char buffer[4096];
-  while (received.find("\r\n\r\n") == std::string::npos && received.size() < kHeadLimit && readable(connection)) {
+  while (received.find("\r\n\r\n") == std::string::npos && received.size() < kHeadLimit &&
+         readable(connection, patienceMs_)) {
     ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     received.append(buffer, static_cast<std::size_t>(n));

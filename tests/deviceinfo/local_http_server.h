@@ -1,9 +1,11 @@
 // A one-exchange HTTP server on 127.0.0.1 for tests of web requests: it
 // accepts one connection, keeps the request's head, sends `reply` as it
 // stands (a whole HTTP response, or anything else) and closes. It waits at
-// most 5 s for each step and then gives up, so a test never hangs on it.
+// most `patience` (5 s unless given) for each step and then gives up, so a
+// test never hangs on it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -12,7 +14,7 @@ namespace testing_support {
 
 class LocalHttpServer {
  public:
-  explicit LocalHttpServer(std::string reply);
+  explicit LocalHttpServer(std::string reply, std::chrono::milliseconds patience = std::chrono::seconds(5));
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -37,6 +39,7 @@ class LocalHttpServer {
   void serve();
 
   std::string reply_;
+  int patienceMs_;
   int listener_ = -1;
   uint16_t port_ = 0;
   std::string head_;

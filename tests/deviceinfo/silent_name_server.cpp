@@ -9,8 +9,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+
+#include "deviceinfo/answering_name_server.h"
 
 namespace testing_support {
 
@@ -28,14 +31,17 @@ bool bringLoopbackUp() {
   return up;
 }
 
-// A UDP socket on 127.0.0.1:53 that is never read and never answers; it
-// lives as long as the child.
-bool openSilentServer() {
+// 127.0.0.<last>
+in_addr loopbackAddress(uint8_t last) { return in_addr{htonl(0x7F000000u | last)}; }
+
+// A UDP socket on `at`:53 that is never read and never answers; it lives as
+// long as the child.
+bool openSilentServer(in_addr at) {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(53);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_addr = at;
   return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
@@ -43,22 +49,43 @@ bool bindOver(const std::filesystem::path& file, const char* target) {
   return ::mount(file.c_str(), target, nullptr, MS_BIND, nullptr) == 0;
 }
 
-}  // namespace
-
-IsolatedRun runWithSilentNameServer(const std::filesystem::path& scratch, const std::function<std::string()>& body,
-                                    std::chrono::seconds patience) {
+// Runs `body` in a child whose resolver files are `resolvConf` and whose name
+// servers `startServers` starts.
+IsolatedRun runWithNameServers(const std::filesystem::path& scratch, const std::string& resolvConf,
+                               const std::function<bool()>& startServers, const std::function<std::string()>& body,
+                               std::chrono::seconds patience) {
   std::filesystem::create_directories(scratch);
-  std::ofstream(scratch / "resolv.conf") << "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n";
+  std::ofstream(scratch / "resolv.conf") << resolvConf;
   std::ofstream(scratch / "nsswitch.conf") << "hosts: dns\n";
-  auto setUp = [&scratch] {
-    if (!bringLoopbackUp() || !openSilentServer() || !bindOver(scratch / "resolv.conf", "/etc/resolv.conf"))
+  auto setUp = [&] {
+    if (!bringLoopbackUp() || !startServers() || !bindOver(scratch / "resolv.conf", "/etc/resolv.conf"))
       return false;
-    // Names go to the name server alone, whatever the machine's own order
+    // Names go to the name servers alone, whatever the machine's own order
     // says (where it has such a file).
     bindOver(scratch / "nsswitch.conf", "/etc/nsswitch.conf");
     return true;
   };
   return runIsolated(CLONE_NEWNET | CLONE_NEWNS, setUp, body, patience);
+}
+
+}  // namespace
+
+IsolatedRun runWithSilentNameServer(const std::filesystem::path& scratch, const std::function<std::string()>& body,
+                                    std::chrono::seconds patience) {
+  return runWithNameServers(
+      scratch, "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n",
+      [] { return openSilentServer(loopbackAddress(1)); }, body, patience);
+}
+
+IsolatedRun runWithSilentFirstNameServer(const std::filesystem::path& scratch,
+                                         const std::function<std::string()>& body, std::chrono::seconds patience) {
+  return runWithNameServers(
+      scratch, "nameserver 127.0.0.2\nnameserver 127.0.0.3\n",
+      [] {
+        return openSilentServer(loopbackAddress(2)) &&
+               startAnsweringNameServer(loopbackAddress(3), loopbackAddress(1));
+      },
+      body, patience);
 }
 
 }  // namespace testing_support

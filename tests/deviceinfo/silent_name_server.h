@@ -1,9 +1,9 @@
-// A machine whose name server never answers, for tests of what a request
+// Machines whose name server never answers, for tests of what a request
 // does while a name lookup hangs: in an isolated child (isolated_child.h)
 // with a network and a mount table of its own, the loopback interface is up,
-// a UDP socket on 127.0.0.1:53 takes every query and answers none, and the
-// system's resolver files name it alone, with time-outs as long as the
-// resolver allows. Nothing of this reaches this machine or any network.
+// a UDP socket on port 53 of a loopback address takes every query and
+// answers none, and the system's resolver files name it. Nothing of this
+// reaches this machine or any network.
 #pragma once
 
 #include <chrono>
@@ -15,9 +15,18 @@
 
 namespace testing_support {
 
-// runWithSilentNameServer runs `body` on such a machine, writing the
-// resolver files it needs under `scratch`.
+// runWithSilentNameServer runs `body` on a machine whose resolver files name
+// the silent server (127.0.0.1) alone, with time-outs as long as the resolver
+// allows, writing the files it needs under `scratch`.
 IsolatedRun runWithSilentNameServer(const std::filesystem::path& scratch, const std::function<std::string()>& body,
                                     std::chrono::seconds patience);
+
+// runWithSilentFirstNameServer runs `body` on a machine whose resolver files
+// name the silent server (127.0.0.2) first and then one that gives every name
+// the address 127.0.0.1 (127.0.0.3, answering_name_server.h), with the
+// resolver's default time-outs: a name is known once the resolver has given
+// up waiting for the first.
+IsolatedRun runWithSilentFirstNameServer(const std::filesystem::path& scratch,
+                                         const std::function<std::string()>& body, std::chrono::seconds patience);
 
 }  // namespace testing_support

@@ -113,13 +113,33 @@ TEST_F(VendorLookup, ANameServerThatNeverAnswersEndsTheRequestWithinItsLimit) {
   // The resolver waits 30 s for an answer that never comes; the request has
   // 1 s in all, the lookup of the service's name included.
   url_request_seam::redirectTo("vendor-lookup.test:80");
-  url_request_seam::setTimeLimits(std::chrono::milliseconds(2000), std::chrono::milliseconds(1000));
+  url_request_seam::setTimeLimit(std::chrono::milliseconds(1000));
   testing_support::IsolatedRun run = testing_support::runWithSilentNameServer(
       device.root() / "resolver", [] { return deviceinfo::getcompany(); }, std::chrono::seconds(90));
   if (!run.isolated) GTEST_SKIP() << "no network and mount namespaces to be had here (needs root)";
   ASSERT_TRUE(run.finished) << "the request did not end";
   EXPECT_EQ(run.report, "") << "no vendor without an answer";
   EXPECT_LT(run.elapsed, std::chrono::seconds(5));
+}
+
+TEST_F(VendorLookup, ANameServerThatNeverAnswersBeforeOneThatDoesStillGivesTheVendor) {
+  // The resolver gives up on the first name server after its usual 5 s and
+  // has the answer from the second; the request keeps its usual limits, and
+  // the lookup of the service's name may take what the 10 s in all leave.
+  testing_support::IsolatedRun run = testing_support::runWithSilentFirstNameServer(
+      device.root() / "resolver",
+      [] {
+        LocalHttpServer server(LocalHttpServer::okResponse(R"([{"company":"Example Networks"}])"),
+                               std::chrono::seconds(15));
+        std::string port = server.hostAndPort().substr(server.hostAndPort().rfind(':'));
+        url_request_seam::redirectTo("vendor-lookup.test" + port);
+        return deviceinfo::getcompany();
+      },
+      std::chrono::seconds(90));
+  if (!run.isolated) GTEST_SKIP() << "no network and mount namespaces to be had here (needs root)";
+  ASSERT_TRUE(run.finished) << "the request did not end";
+  EXPECT_EQ(run.report, "Example Networks");
+  EXPECT_GT(run.elapsed, std::chrono::seconds(2)) << "the name was known only after the wait for the first server";
 }
 
 TEST_F(VendorLookup, NoGatewayStillAsksWithTheBarePath) {
