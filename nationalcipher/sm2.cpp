@@ -84,12 +84,42 @@ bool multiplyPublic(const ec_sm2_data& data, EC_POINT* result, const BIGNUM* a, 
   return EC_POINT_mul(data.group.get(), result, a, point, b, ctx) == 1;
 }
 
-// A scalar drawn uniformly from [1, n).
+// A secret scalar drawn uniformly from [1, n), marked for OpenSSL's
+// constant-time paths.
 bool randomScalar(BIGNUM* k, const BIGNUM* n) {
   do {
     if (BN_priv_rand_range(k, n) != 1) return false;
   } while (BN_is_zero(k));
+  BN_set_flags(k, BN_FLG_CONSTTIME);
   return true;
+}
+
+// (1 + d)^-1 mod n, computed as (1 + d)^(n - 2) mod n (n is prime) by
+// OpenSSL's fixed-window Montgomery exponentiation, whose time does not depend
+// on d. A d at or above n, or below 0, is taken modulo n. False when 1 + d has
+// no inverse (d = -1 mod n, the exponentiation then gives 0) or a step fails.
+bool invertOnePlus(const ec_sm2_data& data, BIGNUM* inverse, const BIGNUM* d, BN_CTX* ctx) {
+  crypto::BignumPtr onePlusD(BN_secure_new());
+  if (!onePlusD) return false;
+  BN_set_flags(onePlusD.get(), BN_FLG_CONSTTIME);
+  BN_set_flags(inverse, BN_FLG_CONSTTIME);
+  // BN_add carries without branching on the digits (BN_add_word does not).
+  if (BN_add(onePlusD.get(), d, BN_value_one()) != 1 ||
+      BN_mod_exp_mont_consttime(inverse, onePlusD.get(), data.nMinusTwo.get(), data.n.get(), ctx,
+                                data.nMont.get()) != 1) {
+    return false;
+  }
+  // Whether 1 + d = 0 mod n shows anyway: such a key never signs.
+  return !BN_is_zero(inverse);
+}
+
+// a b mod n for a, b in [0, n), by two Montgomery multiplications over n,
+// a R then (a R) b R^-1, whose time depends on the operands' word lengths
+// and not on their digits.
+bool multiplyModOrder(const ec_sm2_data& data, BIGNUM* result, const BIGNUM* a, const BIGNUM* b, BN_CTX* ctx) {
+  crypto::BignumPtr aMont(BN_secure_new());
+  return aMont && BN_to_montgomery(aMont.get(), a, data.nMont.get(), ctx) == 1 &&
+         BN_mod_mul_montgomery(result, aMont.get(), b, data.nMont.get(), ctx) == 1;
 }
 
 // The 65-byte uncompressed encoding 04 || x || y of `point`.
@@ -170,6 +200,12 @@ EcSm2DataPtr ec_sm2_data_new() {
   // and multiplies in constant time only then; the arithmetic here still
   // takes G and n from this record.
   if (EC_GROUP_set_generator(data->group.get(), data->G.get(), data->n.get(), BN_value_one()) != 1) return nullptr;
+  data->nMinusTwo.reset(BN_dup(data->n.get()));
+  data->nMont.reset(BN_MONT_CTX_new());
+  if (!data->nMinusTwo || BN_sub_word(data->nMinusTwo.get(), 2) != 1 || !data->nMont ||
+      BN_MONT_CTX_set(data->nMont.get(), data->n.get(), ctx.get()) != 1) {
+    return nullptr;
+  }
   // Multiples of G made once speed up the public multiplication of
   // verification; the constant-time ladder for secret scalars does not use
   // them. Without them (no memory) every result is the same, only slower.
@@ -235,10 +271,14 @@ int EC_SM2_generate_key(EC_KEY* key) {
   crypto::BignumPtr d(BN_secure_new());
   crypto::BignumPtr range(BN_dup(data->n.get()));
   crypto::EcPointPtr Q(EC_POINT_new(data->group.get()));
-  // d uniform in [1, n - 2]: a draw from [0, n - 3] plus one.
+  // d uniform in [1, n - 2]: a draw from [0, n - 3] plus one (BN_add, which
+  // carries without branching on the digits).
   if (!ctx || !d || !range || !Q || BN_sub_word(range.get(), 2) != 1 ||
-      BN_priv_rand_range(d.get(), range.get()) != 1 || BN_add_word(d.get(), 1) != 1 ||
-      !multiply(*data, Q.get(), data->G.get(), d.get(), ctx.get())) {
+      BN_priv_rand_range(d.get(), range.get()) != 1) {
+    return 0;
+  }
+  BN_set_flags(d.get(), BN_FLG_CONSTTIME);
+  if (BN_add(d.get(), d.get(), BN_value_one()) != 1 || !multiply(*data, Q.get(), data->G.get(), d.get(), ctx.get())) {
     return 0;
   }
   if (EC_KEY_set_private_key(key, d.get()) != 1) return 0;
@@ -268,25 +308,31 @@ int EC_SM2_sign(EC_KEY* key, const char* id, std::span<const uint8_t> msg, EC_SM
   crypto::BignumPtr r(BN_new());
   crypto::BignumPtr s(BN_new());
   crypto::BignumPtr inverse(BN_secure_new());  // (1 + d)^-1 mod n
-  crypto::BignumPtr t(BN_secure_new());
+  crypto::BignumPtr kPlusR(BN_secure_new());   // (k + r) mod n
+  crypto::BignumPtr sPlusR(BN_new());          // (1 + d)^-1 (k + r) mod n, public once s is
   crypto::EcPointPtr kG(EC_POINT_new(data->group.get()));
-  if (!e || !ctx || !k || !x1 || !r || !s || !inverse || !t || !kG || !BN_copy(t.get(), d) ||
-      BN_add_word(t.get(), 1) != 1 || BN_mod_inverse(inverse.get(), t.get(), n, ctx.get()) == nullptr) {
+  if (!e || !ctx || !k || !x1 || !r || !s || !inverse || !kPlusR || !sPlusR || !kG ||
+      !invertOnePlus(*data, inverse.get(), d, ctx.get())) {
     return 0;
   }
+  BN_set_flags(kPlusR.get(), BN_FLG_CONSTTIME);
   for (;;) {
     if (!randomScalar(k.get(), n)) return 0;
     if (!multiply(*data, kG.get(), data->G.get(), k.get(), ctx.get())) return -2;
     if (EC_POINT_get_affine_coordinates(data->group.get(), kG.get(), x1.get(), nullptr, ctx.get()) != 1) return -3;
-    // r = (e + x1) mod n; start again when r = 0 or r + k = n.
-    if (BN_mod_add(r.get(), e.get(), x1.get(), n, ctx.get()) != 1 || !BN_copy(t.get(), r.get()) ||
-        BN_add(t.get(), t.get(), k.get()) != 1) {
+    // r = (e + x1) mod n. With k and r below n, r + k = n exactly when
+    // (k + r) mod n = 0; the constant-time sum avoids comparing k with n - r.
+    // Start again when r = 0 or r + k = n.
+    if (BN_mod_add(r.get(), e.get(), x1.get(), n, ctx.get()) != 1 ||
+        BN_mod_add_quick(kPlusR.get(), k.get(), r.get(), n) != 1) {
       return 0;
     }
-    if (BN_is_zero(r.get()) || BN_cmp(t.get(), n) == 0) continue;
-    // s = (1 + d)^-1 (k - r d) mod n; start again when s = 0.
-    if (BN_mod_mul(t.get(), r.get(), d, n, ctx.get()) != 1 || BN_mod_sub(t.get(), k.get(), t.get(), n, ctx.get()) != 1 ||
-        BN_mod_mul(s.get(), inverse.get(), t.get(), n, ctx.get()) != 1) {
+    if (BN_is_zero(r.get()) || BN_is_zero(kPlusR.get())) continue;
+    // s = (1 + d)^-1 (k - r d) = (1 + d)^-1 (k + r) - r mod n: d enters only
+    // through the inverse, and the subtraction is of public values.
+    // Start again when s = 0.
+    if (!multiplyModOrder(*data, sPlusR.get(), inverse.get(), kPlusR.get(), ctx.get()) ||
+        BN_mod_sub(s.get(), sPlusR.get(), r.get(), n, ctx.get()) != 1) {
       return 0;
     }
     if (!BN_is_zero(s.get())) break;

@@ -39,11 +39,15 @@ inline constexpr std::size_t kSm2PointLength = 65;
 
 // The curve data of SM2 keys: p, n, the base point G and the prime-field
 // curve over p with coefficients a and b. Arithmetic takes G from here.
+// Inversion modulo the prime n raises to the power n - 2 (Fermat), in
+// Montgomery form over n; both are made once with the record.
 struct ec_sm2_data {
   crypto::BignumPtr p;
   crypto::BignumPtr n;
   crypto::EcPointPtr G;
   crypto::EcGroupPtr group;
+  crypto::BignumPtr nMinusTwo;
+  crypto::BnMontCtxPtr nMont;
 };
 using EcSm2DataPtr = std::unique_ptr<ec_sm2_data>;
 

@@ -292,7 +292,11 @@ TEST(Sm2Engine, Properties) {
 TEST(Sm2Engine, LoadRegistersIt) {
   EXPECT_EQ(crypto::EnginePtr(ENGINE_by_id("sm2")), nullptr);
   ENGINE_load_sm2();
-  EXPECT_NE(crypto::EnginePtr(ENGINE_by_id("sm2")), nullptr);
+  const crypto::EnginePtr loaded(ENGINE_by_id("sm2"));
+  ASSERT_NE(loaded, nullptr);
+  // Off the list again, so OpenSSL is left as the test found it and the test
+  // can run again in the same process.
+  EXPECT_EQ(ENGINE_remove(loaded.get()), 1);
 }
 
 }  // namespace

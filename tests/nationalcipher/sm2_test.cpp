@@ -208,9 +208,62 @@ TEST_F(Sm2Core, IdentityValue) {
 TEST_F(Sm2Core, SigningFailsCleanlyWhenOnePlusDHasNoInverse) {
   crypto::BignumPtr nMinusOne(BN_bin2bn(EC_SM2_n, 32, nullptr));
   ASSERT_EQ(BN_sub_word(nMinusOne.get(), 1), 1);
-  ASSERT_EQ(EC_KEY_set_private_key(key_.get(), nMinusOne.get()), 1);
-  EcSm2SigPtr sig(EC_SM2_SIG_new());
-  EXPECT_EQ(EC_SM2_sign(key_.get(), nullptr, bytes("m"), sig.get(), EVP_veil_sm3()), 0);
+  crypto::BignumPtr twoNMinusOne(BN_bin2bn(EC_SM2_n, 32, nullptr));  // 1 + d = 2n
+  ASSERT_EQ(BN_lshift1(twoNMinusOne.get(), twoNMinusOne.get()), 1);
+  ASSERT_EQ(BN_sub_word(twoNMinusOne.get(), 1), 1);
+  for (const BIGNUM* d : {nMinusOne.get(), twoNMinusOne.get()}) {
+    ASSERT_EQ(EC_KEY_set_private_key(key_.get(), d), 1);
+    EcSm2SigPtr sig(EC_SM2_SIG_new());
+    EXPECT_EQ(EC_SM2_sign(key_.get(), nullptr, bytes("m"), sig.get(), EVP_veil_sm3()), 0);
+    EXPECT_TRUE(BN_is_zero(sig->r) && BN_is_zero(sig->s));  // nothing stored
+  }
+}
+
+// Private scalars at the edges of the inversion of 1 + d: the smallest ones,
+// sparse powers of two, the largest in the standard's range, and one above the
+// order (taken modulo n, as keys from coordinates take d unchecked). Each key's
+// signature verifies with OpenSSL under Q = [d mod n]G.
+TEST(Sm2Signing, EdgePrivateScalarsSignForOpenSsl) {
+  const crypto::EcGroupPtr group(EC_GROUP_new_by_curve_name(NID_sm2));
+  ASSERT_NE(group, nullptr);
+  const struct {
+    const char* what;
+    const char* dHex;
+  } cases[] = {
+      {"1", "1"},
+      {"2", "2"},
+      {"2^128", "100000000000000000000000000000000"},
+      {"2^255", "8000000000000000000000000000000000000000000000000000000000000000"},
+      {"n - 2", "FFFFFFFEFFFFFFFFFFFFFFFFFFFFFFFF7203DF6B21C6052B53BBF40939D54121"},
+      {"n + 1", "FFFFFFFEFFFFFFFFFFFFFFFFFFFFFFFF7203DF6B21C6052B53BBF40939D54124"},
+  };
+  const std::string message = "message digest";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BIGNUM* parsed = nullptr;
+    ASSERT_GT(BN_hex2bn(&parsed, c.dHex), 0);
+    const crypto::BignumPtr d(parsed);
+    const crypto::BignumPtr reduced(BN_new());
+    const crypto::BnCtxPtr ctx(BN_CTX_new());
+    const crypto::EcPointPtr Q(EC_POINT_new(group.get()));
+    const crypto::BignumPtr x(BN_new()), y(BN_new());
+    ASSERT_EQ(BN_nnmod(reduced.get(), d.get(), EC_GROUP_get0_order(group.get()), ctx.get()), 1);
+    ASSERT_EQ(EC_POINT_mul(group.get(), Q.get(), reduced.get(), nullptr, nullptr, ctx.get()), 1);
+    ASSERT_EQ(EC_POINT_get_affine_coordinates(group.get(), Q.get(), x.get(), y.get(), ctx.get()), 1);
+    const crypto::EcKeyPtr key = EC_KEY_from_BN(x.get(), y.get(), d.get());
+    ASSERT_NE(key, nullptr);
+
+    EcSm2SigPtr sig(EC_SM2_SIG_new());
+    ASSERT_EQ(EC_SM2_sign(key.get(), nullptr, bytes(message), sig.get(), EVP_veil_sm3()), 1);
+    unsigned char* der = nullptr;
+    const int length = i2d_EC_SM2_SIG(sig.get(), &der);
+    const crypto::OpensslBytesPtr owned(der);
+    ASSERT_GT(length, 0);
+    const crypto::EvpPkeyPtr theirs = smref::sm2KeyFrom(x.get(), y.get(), nullptr);
+    EXPECT_TRUE(smref::sm2Verify(theirs.get(), kSm2DefaultId, message,
+                                 std::string(reinterpret_cast<char*>(der), static_cast<std::size_t>(length))));
+    EXPECT_EQ(EC_SM2_verify(key.get(), nullptr, bytes(message), sig.get(), EVP_veil_sm3()), 1);
+  }
 }
 
 TEST(Sm2Keys, CheckKeyAcceptsCurvePointsOnly) {
