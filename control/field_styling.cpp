@@ -1,7 +1,5 @@
 #include "control/field_styling.h"
 
-#include <cstring>
-
 #include "appkit/ns_color.h"
 #include "appkit/ns_text_field.h"
 #include "control/editorplugin.h"
@@ -16,8 +14,6 @@ NSTextField* fieldOf(NPObject* npobj) {
   editorplugin* obj = asEditorPlugin(npobj);
   return obj ? obj->m_textfield : nullptr;
 }
-
-bool hasClassName(const NSTextField* field, const char* name) { return std::strcmp(field->className(), name) == 0; }
 
 template <class Cell>
 void replaceCell(NSTextField* field, int32_t align) {
@@ -67,9 +63,11 @@ void settextfiledvacell(NPObject* npobj) {
   if (field == nullptr) return;
   const editorplugin* obj = asEditorPlugin(npobj);
   if (obj->m_vcenter == 0) return;
-  if (hasClassName(field, "TextField")) {
+  // Only the focus-coloured fields take a centred cell: the plain one a plain
+  // cell, the secure one a secure cell.
+  if (dynamic_cast<TextField*>(field) != nullptr) {
     replaceCell<QZVerticallyCenteredTextFieldCell>(field, obj->m_align);
-  } else if (hasClassName(field, "SetTextfield")) {
+  } else if (dynamic_cast<SetTextfield*>(field) != nullptr) {
     replaceCell<QZVerticallyCenteredSecTextFieldCell>(field, obj->m_align);
   }
 }

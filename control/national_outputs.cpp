@@ -10,6 +10,7 @@
 
 #include "control/output_methods.h"
 #include "control/output_steps.h"
+#include "control/variant_convert.h"
 #include "crypto/base64.h"
 #include "crypto/hex_codec.h"
 #include "nationalcipher/sm2_encrypt_key_text.h"

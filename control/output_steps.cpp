@@ -1,14 +1,12 @@
 #include "control/output_steps.h"
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 
 #include "control/text_field_access.h"
 #include "crypto/session_key.h"
 #include "foundation/ns_string.h"
 #include "foundation/regex_match.h"
-#include "plugin/host_services.h"
 
 namespace veilfield {
 
@@ -63,27 +61,6 @@ std::string wrapUnderSessionKey(const editorplugin& obj, std::string_view data) 
   std::string_view material = obj.m_keymaterial.view();
   auto keymaterial = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(material.data()), material.size());
   return crypto::wrapWithSessionKey(data, keymaterial);
-}
-
-void setStringResult(NPVariant* result, std::string_view text) {
-  if (result == nullptr || text.empty() || text.size() >= UINT32_MAX) return;
-  auto* copy = static_cast<char*>(NPN_MemAlloc(static_cast<uint32_t>(text.size() + 1)));
-  if (copy == nullptr) return;
-  // The page sees the text up to its first zero byte; nothing after it is
-  // copied into the host's block.
-  std::size_t upToZero = text.find('\0');
-  if (upToZero == std::string_view::npos) upToZero = text.size();
-  std::memset(copy, 0, text.size() + 1);
-  std::memcpy(copy, text.data(), upToZero);
-  result->type = NPVariantType_String;
-  result->value.stringValue.UTF8Characters = copy;
-  result->value.stringValue.UTF8Length = static_cast<uint32_t>(upToZero);
-}
-
-void setInt32Result(NPVariant* result, int32_t value) {
-  if (result == nullptr) return;
-  result->type = NPVariantType_Int32;
-  result->value.intValue = value;
 }
 
 }  // namespace veilfield

@@ -1,10 +1,10 @@
 // Steps shared by the output methods: reading the typed text, the output-time
-// pattern check, and handing results back to the page.
+// pattern check and the session-key wrapping. Results go back to the page
+// through variant_convert.h.
 #pragma once
 
 #include <unicode/unistr.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,11 +45,5 @@ std::optional<std::string> textForOutput(editorplugin& obj, bool check);
 // The session-key wrapping of `data` under the object's input1, as every
 // wrapped output hands it back: base64 text, empty only when memory runs out.
 std::string wrapUnderSessionKey(const editorplugin& obj, std::string_view data);
-
-// Hands back a string result: a copy in host memory of the text up to its
-// first zero byte, with a terminating zero. An empty text, or no memory,
-// leaves the result slot as it was.
-void setStringResult(NPVariant* result, std::string_view text);
-void setInt32Result(NPVariant* result, int32_t value);
 
 }  // namespace veilfield

@@ -1,5 +1,6 @@
 #include "control/output_methods.h"
 #include "control/output_steps.h"
+#include "control/variant_convert.h"
 
 namespace veilfield {
 

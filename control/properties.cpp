@@ -3,7 +3,6 @@
 #include "control/edit_np_object.h"
 #include "control/field_styling.h"
 #include "control/input6_pattern.h"
-#include "control/output_steps.h"
 #include "control/variant_convert.h"
 #include "plugin/host_services.h"
 

@@ -1,5 +1,6 @@
 #include "control/output_methods.h"
 #include "control/output_steps.h"
+#include "control/variant_convert.h"
 #include "crypto/md5_hex_digest.h"
 #include "foundation/ns_string.h"
 

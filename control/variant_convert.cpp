@@ -1,7 +1,10 @@
 #include "control/variant_convert.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "plugin/host_services.h"
 
 namespace veilfield {
 
@@ -55,6 +58,27 @@ int32_t positiveOrZero(double value) {
   if (std::isnan(value) || !(value > 0)) return 0;
   if (value >= 2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);  // in (0, 2^31): truncation is defined
+}
+
+void setStringResult(NPVariant* result, std::string_view text) {
+  if (result == nullptr || text.empty() || text.size() >= UINT32_MAX) return;
+  auto* copy = static_cast<char*>(NPN_MemAlloc(static_cast<uint32_t>(text.size() + 1)));
+  if (copy == nullptr) return;
+  // The page sees the text up to its first zero byte; nothing after it is
+  // copied into the host's block.
+  std::size_t upToZero = text.find('\0');
+  if (upToZero == std::string_view::npos) upToZero = text.size();
+  std::memset(copy, 0, text.size() + 1);
+  std::memcpy(copy, text.data(), upToZero);
+  result->type = NPVariantType_String;
+  result->value.stringValue.UTF8Characters = copy;
+  result->value.stringValue.UTF8Length = static_cast<uint32_t>(upToZero);
+}
+
+void setInt32Result(NPVariant* result, int32_t value) {
+  if (result == nullptr) return;
+  result->type = NPVariantType_Int32;
+  result->value.intValue = value;
 }
 
 }  // namespace veilfield

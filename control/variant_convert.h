@@ -1,5 +1,6 @@
-// The one place where page values (NPVariant) become C++ values, with the
-// rules the settings need.
+// The one place where values cross between the page and C++: page values
+// (NPVariant) become C++ values, with the rules the settings need, and C++
+// values become the results handed back to the page.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,12 @@ int32_t decimalPrefix(std::string_view text);
 // gives -2147483648, the value the settings have always stored for it.
 int32_t positiveOrZero(int32_t value);
 int32_t positiveOrZero(double value);
+
+// setStringResult hands back a string result: a copy in host memory of the
+// text up to its first zero byte, with a terminating zero. An empty text, or
+// no memory, leaves the result slot as it was.
+void setStringResult(NPVariant* result, std::string_view text);
+// setInt32Result hands back an int32 result.
+void setInt32Result(NPVariant* result, int32_t value);
 
 }  // namespace veilfield

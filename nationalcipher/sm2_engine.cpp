@@ -12,11 +12,11 @@ namespace {
 
 const int sm2_nids[] = {EVP_PKEY_EC};
 
-// The engine's own application-data slot, which holds its SM2 method. OpenSSL
-// keeps slot 0 of every kind of object for its owner's data and never hands it
-// out to anyone who registers a slot, so the engine (made only here) needs no
-// slot registered with OpenSSL, and none outlives the library.
-constexpr int kMethodSlot = 0;
+// The engine's application data, which holds its SM2 method: extra-data slot
+// 0, as OpenSSL's *_get_app_data and *_set_app_data macros for its other
+// objects use it (it defines none for engines). No slot is registered.
+void* getAppData(const ENGINE* e) { return ENGINE_get_ex_data(e, 0); }
+int setAppData(ENGINE* e, void* data) { return ENGINE_set_ex_data(e, 0, data); }
 
 int destroy(ENGINE*) noexcept { return 1; }
 int init(ENGINE*) noexcept { return 1; }
@@ -27,8 +27,7 @@ int finish(ENGINE*) noexcept { return 1; }
 int pkey_meths(ENGINE* e, EVP_PKEY_METHOD** pmeth, const int** nids, int nid) noexcept {
   if (nids != nullptr) *nids = sm2_nids;
   if (pmeth == nullptr) return static_cast<int>(std::size(sm2_nids));
-  *pmeth = nid == EVP_PKEY_EC && e != nullptr ? static_cast<EVP_PKEY_METHOD*>(ENGINE_get_ex_data(e, kMethodSlot))
-                                              : nullptr;
+  *pmeth = nid == EVP_PKEY_EC && e != nullptr ? static_cast<EVP_PKEY_METHOD*>(getAppData(e)) : nullptr;
   return 1;
 }
 
@@ -42,7 +41,7 @@ crypto::EnginePtr engine_sm2() {
   // OpenSSL frees the methods an engine hands out when it frees the engine,
   // so each engine carries a method of its own.
   crypto::EvpPkeyMethodPtr method = sm2_pmeth_new();
-  if (!method || ENGINE_set_ex_data(e.get(), kMethodSlot, method.get()) != 1) return nullptr;
+  if (!method || setAppData(e.get(), method.get()) != 1) return nullptr;
   method.release();
   return e;
 }

@@ -1,11 +1,9 @@
-// Test and host view of the AppKit stand-in: the calls made on its objects,
-// in order, the current cursor, the cell flag word and the number of live
-// objects.
+// Test view of the AppKit stand-in: the calls made on its objects, in order,
+// the current cursor, the cell flag word and the number of live objects.
 //
 // The call log and the key-event log are filled only while recording is on.
-// It is off at the start, and the plug-in never turns it on: only a test, or
-// the host for its own checks, does. Nothing recorded holds the characters of
-// a key event.
+// It is off at the start, and neither the plug-in nor the host turns it on:
+// only a test does. Nothing recorded holds the characters of a key event.
 #pragma once
 
 #include <cstddef>

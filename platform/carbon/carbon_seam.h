@@ -1,5 +1,5 @@
-// Test and host view of the Carbon stand-in: which input sources were looked
-// up, selected and released, which is current, how many references are still
+// Test view of the Carbon stand-in: which input sources were looked up,
+// selected and released, which is current, how many references are still
 // out, and control over the event time and the installed sources.
 #pragma once
 

@@ -1,6 +1,6 @@
 // Text fields that paint a background colour while they are first responder:
 // TextField (plain) and SetTextfield (secure). The styling recognises them by
-// their class names.
+// their type (a dynamic_cast to one of the two classes).
 #pragma once
 
 #include "appkit/ns_color.h"

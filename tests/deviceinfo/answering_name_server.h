@@ -1,6 +1,6 @@
 // A name server for tests of name lookups: a UDP socket on port 53 of a
 // loopback address that gives every name one IPv4 address and no other
-// record. Meant for an isolated child (isolated_child.h), whose loopback
+// record. Meant for an isolated child (support/isolated_child.h), whose loopback
 // network is its own.
 #pragma once
 

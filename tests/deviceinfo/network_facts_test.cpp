@@ -14,10 +14,10 @@
 #include "deviceinfo/default_gateway.h"
 #include "deviceinfo/device_tree.h"
 #include "deviceinfo/gateway_mac.h"
-#include "deviceinfo/isolated_child.h"
 #include "deviceinfo/myexec.h"
 #include "deviceinfo/nic_info.h"
 #include "deviceinfo/text_pieces.h"
+#include "support/isolated_child.h"
 
 namespace {
 

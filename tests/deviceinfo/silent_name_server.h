@@ -1,5 +1,5 @@
 // Machines whose name server never answers, for tests of what a request
-// does while a name lookup hangs: in an isolated child (isolated_child.h)
+// does while a name lookup hangs: in an isolated child (support/isolated_child.h)
 // with a network and a mount table of its own, the loopback interface is up,
 // a UDP socket on port 53 of a loopback address takes every query and
 // answers none, and the system's resolver files name it. Nothing of this
@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "deviceinfo/isolated_child.h"
+#include "support/isolated_child.h"
 
 namespace testing_support {
 

@@ -81,6 +81,7 @@ NPClass bareClass() {
   return c;
 }
 
+// Counted per test: each test that uses the counted class starts them at zero.
 int allocations = 0;
 int deallocations = 0;
 NPObject* countedAllocate(NPP, NPClass*) {
@@ -93,6 +94,8 @@ void countedDeallocate(NPObject* o) {
 }
 
 TEST_F(BrowserServices, ObjectsAreCountedAndDeallocatedAtZero) {
+  allocations = 0;
+  deallocations = 0;
   NPClass counted = bareClass();
   counted.allocate = countedAllocate;
   counted.deallocate = countedDeallocate;

@@ -59,6 +59,7 @@ void stopBoth(NPP npp, uint32_t id) {
 TEST(TimerQueue, CallbackMayUnscheduleTimers) {
   Browser& b = Browser::get();
   b.reset();
+  ticks.clear();
   NPNetscapeFuncs* t = b.table();
   NPP_t page{};
   const uint32_t first = t->scheduletimer(&page, 100, true, stopBoth);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <openssl/engine.h>
+#include <openssl/err.h>
 
 #include <string>
 
@@ -289,14 +290,18 @@ TEST(Sm2Engine, Properties) {
   EXPECT_EQ(method, nullptr);
 }
 
-TEST(Sm2Engine, LoadRegistersIt) {
-  EXPECT_EQ(crypto::EnginePtr(ENGINE_by_id("sm2")), nullptr);
+// Loading puts one engine on OpenSSL's process-wide list, however often it
+// runs; the test takes it off again, so that the list is as it was for the
+// tests that follow and for a repetition.
+TEST(Sm2Engine, LoadRegistersItOnce) {
+  ASSERT_EQ(crypto::EnginePtr(ENGINE_by_id("sm2")), nullptr);
   ENGINE_load_sm2();
-  const crypto::EnginePtr loaded(ENGINE_by_id("sm2"));
+  ENGINE_load_sm2();  // finds the id taken: the new engine is not added
+  crypto::EnginePtr loaded(ENGINE_by_id("sm2"));
   ASSERT_NE(loaded, nullptr);
-  // Off the list again, so OpenSSL is left as the test found it and the test
-  // can run again in the same process.
   EXPECT_EQ(ENGINE_remove(loaded.get()), 1);
+  EXPECT_EQ(crypto::EnginePtr(ENGINE_by_id("sm2")), nullptr);
+  ERR_clear_error();  // the failed look-ups queue errors
 }
 
 }  // namespace

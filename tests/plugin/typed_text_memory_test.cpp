@@ -2,8 +2,9 @@
 // called ClearSeCtrl, once the user has deleted the text key by key, and once
 // the instance is destroyed, no live heap block of the process holds the
 // typed text, in UTF-8 or in UTF-16, whichever mode the field lives in and
-// after the outputs that read the text have run. The plug-in is loaded from
-// its shared library as a browser loads it, and every heap block is tracked
+// after the outputs that read the text have run; nor do the blocks that
+// ClearSeCtrl and the destroy free hold it as they are freed. The plug-in is loaded from its
+// shared library as a browser loads it, and every heap block is tracked
 // (support/live_heap.h).
 #include <gtest/gtest.h>
 
@@ -100,6 +101,17 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
     }
   }
 
+  // Runs `step`, then copiesOfTheTexts, which also searches every block the
+  // step freed as it stood when freed: only a wipe before the free keeps the
+  // text out of those.
+  template <class Step>
+  static std::string copiesAfter(Step step) {
+    live_heap::Quarantine freedByStep;
+    step();
+    freedByStep.close();
+    return copiesOfTheTexts();
+  }
+
   // The live blocks holding a piece of either text, in UTF-8 or UTF-16,
   // described. The pieces are made on the stack, out of the searched heap.
   static std::string copiesOfTheTexts() {
@@ -150,9 +162,8 @@ TEST_P(TypedTextMemory, NoCopyOnceClearedDeletedOrDestroyed) {
     EXPECT_NE(copiesOfTheTexts(), "");
     runOutputs(page, c.typed);
 
-    EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+    EXPECT_EQ(copiesAfter([&] { EXPECT_TRUE(page.invoke("ClearSeCtrl").answered); }), "") << "after ClearSeCtrl";
     EXPECT_EQ(page.invoke("get_output3").result, Value::int32(0));
-    EXPECT_EQ(copiesOfTheTexts(), "") << "after ClearSeCtrl";
 
     // The hosted field refuses to delete the last character, which the
     // allowed-text pattern needs; one character is no piece of the text.
@@ -168,8 +179,7 @@ TEST_P(TypedTextMemory, NoCopyOnceClearedDeletedOrDestroyed) {
     runOutputs(page, c.typed);
     instance->focus(false);
     page.release();
-    EXPECT_EQ(instance->destroy(), NPERR_NO_ERROR);
-    EXPECT_EQ(copiesOfTheTexts(), "") << "after NPP_Destroy";
+    EXPECT_EQ(copiesAfter([&] { EXPECT_EQ(instance->destroy(), NPERR_NO_ERROR); }), "") << "after NPP_Destroy";
   }
   plugin_->shutdown();
   EXPECT_EQ(copiesOfTheTexts(), "") << "after NP_Shutdown";

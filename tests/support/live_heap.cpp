@@ -29,6 +29,24 @@ std::size_t liveCount = 0;
 bool overflowed = false;
 std::atomic_flag busy;
 
+// The quarantine's copies of the blocks freed while it keeps them, also in
+// static memory and under the table's lock. Addresses are scrambled as in
+// the table.
+constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+constexpr std::size_t kKeptBlocks = std::size_t{1} << 16;
+
+struct Kept {
+  std::uintptr_t key;  // address ^ kScramble
+  std::size_t size;
+  std::size_t at;  // where its bytes start in keptBytes
+};
+
+unsigned char keptBytes[kKeptBytes];
+Kept kept[kKeptBlocks];
+std::size_t keptCount = 0;
+std::size_t keptUsed = 0;
+bool keeping = false;
+
 class TableLock {
  public:
   TableLock() {
@@ -46,6 +64,17 @@ std::size_t home(std::uintptr_t key) {
 }
 
 std::size_t next(std::size_t i) { return (i + 1) & (kSlotCount - 1); }
+
+// Copies a block that is being freed into the quarantine. Under the lock.
+void keep(std::uintptr_t key, std::size_t size) {
+  if (keptCount == kKeptBlocks || kKeptBytes - keptUsed < size) {
+    overflowed = true;
+    return;
+  }
+  memcpy(keptBytes + keptUsed, reinterpret_cast<const void*>(key ^ kScramble), size);
+  kept[keptCount++] = Kept{key, size, keptUsed};
+  keptUsed += size;
+}
 
 // Slot of `key`, or of the empty slot where it would go.
 std::size_t find(std::uintptr_t key) {
@@ -71,8 +100,8 @@ void track(const void* block, std::size_t size) {
   ++liveCount;
 }
 
-// Takes a block out of the table and zeroes it. Answers whether it was there,
-// with its size.
+// Takes a block out of the table, lets an open quarantine keep what it holds,
+// and zeroes it. Answers whether it was there, with its size.
 bool forget(const void* block, std::size_t* size) {
   if (block == nullptr) return false;
   const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(block) ^ kScramble;
@@ -80,6 +109,7 @@ bool forget(const void* block, std::size_t* size) {
   std::size_t hole = find(key);
   if (slots[hole].key != key) return false;
   *size = slots[hole].size;
+  if (keeping) keep(key, *size);
   explicit_bzero(const_cast<void*>(block), *size);
   // Shift back every later entry of the run that may not stay behind the hole.
   for (std::size_t j = next(hole); slots[j].key != 0; j = next(j)) {
@@ -242,38 +272,64 @@ std::vector<Finding> blocksHolding(std::string_view needle) {
     std::size_t offset;
     char around[64];
     std::size_t aroundLength;
+    bool freed;
   };
   static Raw raw[kMaxFindings];
   std::size_t count = 0;
   if (needle.empty()) return {};
+  // Every hit in the `size` bytes at `begin`, which are block `key`'s.
+  auto search = [&](std::uintptr_t key, const char* begin, std::size_t size, bool freed) {
+    std::size_t from = 0;
+    while (count < kMaxFindings && from < size) {
+      const void* hit = memmem(begin + from, size - from, needle.data(), needle.size());
+      if (hit == nullptr) break;
+      const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
+      Raw& r = raw[count++];
+      r.block = key ^ kScramble;
+      r.blockSize = size;
+      r.offset = offset;
+      r.freed = freed;
+      const std::size_t start = offset > kBefore ? offset - kBefore : 0;
+      r.aroundLength = size - start < sizeof r.around ? size - start : sizeof r.around;
+      memcpy(r.around, begin + start, r.aroundLength);
+      from = offset + 1;
+    }
+  };
   {
     TableLock lock;
     for (std::size_t i = 0; i < kSlotCount && count < kMaxFindings; ++i) {
       if (slots[i].key == 0) continue;
-      const auto* begin = reinterpret_cast<const char*>(slots[i].key ^ kScramble);
-      const std::size_t size = slots[i].size;
-      std::size_t from = 0;
-      while (count < kMaxFindings && from < size) {
-        const void* hit = memmem(begin + from, size - from, needle.data(), needle.size());
-        if (hit == nullptr) break;
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
-        Raw& r = raw[count++];
-        r.block = reinterpret_cast<std::uintptr_t>(begin);
-        r.blockSize = size;
-        r.offset = offset;
-        const std::size_t start = offset > kBefore ? offset - kBefore : 0;
-        r.aroundLength = size - start < sizeof r.around ? size - start : sizeof r.around;
-        memcpy(r.around, begin + start, r.aroundLength);
-        from = offset + 1;
-      }
+      search(slots[i].key, reinterpret_cast<const char*>(slots[i].key ^ kScramble), slots[i].size, false);
+    }
+    for (std::size_t i = 0; i < keptCount && count < kMaxFindings; ++i) {
+      search(kept[i].key, reinterpret_cast<const char*>(keptBytes + kept[i].at), kept[i].size, true);
     }
   }
   std::vector<Finding> findings;
   for (std::size_t i = 0; i < count; ++i) {
-    findings.push_back(
-        Finding{raw[i].block, raw[i].blockSize, raw[i].offset, std::string(raw[i].around, raw[i].aroundLength)});
+    findings.push_back(Finding{raw[i].block, raw[i].blockSize, raw[i].offset,
+                               std::string(raw[i].around, raw[i].aroundLength), raw[i].freed});
   }
   return findings;
+}
+
+Quarantine::Quarantine() {
+  TableLock lock;
+  keeping = true;
+}
+
+Quarantine::~Quarantine() {
+  TableLock lock;
+  keeping = false;
+  explicit_bzero(keptBytes, keptUsed);
+  explicit_bzero(kept, keptCount * sizeof kept[0]);
+  keptCount = 0;
+  keptUsed = 0;
+}
+
+void Quarantine::close() {
+  TableLock lock;
+  keeping = false;
 }
 
 bool tracksEveryBlock() {
@@ -285,8 +341,8 @@ std::string describe(const std::vector<Finding>& findings) {
   std::string out;
   for (const Finding& f : findings) {
     char head[96];
-    std::snprintf(head, sizeof head, "block %#zx of %zu bytes, at offset %zu: ", static_cast<std::size_t>(f.block),
-                  f.blockSize, f.offset);
+    std::snprintf(head, sizeof head, "%sblock %#zx of %zu bytes, at offset %zu: ", f.freed ? "freed " : "",
+                  static_cast<std::size_t>(f.block), f.blockSize, f.offset);
     out += head;
     for (char c : f.around) {
       char hex[4];

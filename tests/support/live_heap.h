@@ -9,7 +9,8 @@
 // Every block is zeroed as it is freed, so that a later block the allocator
 // hands out over the same memory starts without what the freed one held:
 // whatever a search finds is held by a block that is still live, not left
-// behind in memory the allocator owns.
+// behind in memory the allocator owns. What a block held when it was freed is
+// searched only while a Quarantine keeps it (below).
 //
 // Only one test program per process may link it; it is test machinery and
 // never part of a shipped library.
@@ -23,21 +24,42 @@
 
 namespace live_heap {
 
-// One place where a live block holds the searched bytes, with up to 64 bytes
-// of the block around it (from 16 bytes before the hit) for the message.
+// One place where a live block, or a block a quarantine keeps, holds the
+// searched bytes, with up to 64 bytes of the block around it (from 16 bytes
+// before the hit) for the message.
 struct Finding {
   std::uintptr_t block;
   std::size_t blockSize;
   std::size_t offset;
   std::string around;
+  bool freed;  // a quarantined block: what it held when it was freed
 };
 
-// Every place (at most 32) where a live block holds `needle`. The needle
-// itself must not live on the heap: pass static or stack bytes.
+// Every place (at most 32) where a live or quarantined block holds `needle`.
+// The needle itself must not live on the heap: pass static or stack bytes.
 std::vector<Finding> blocksHolding(std::string_view needle);
 
-// False once the tracker ran out of room and stopped tracking new blocks;
-// searches are then incomplete.
+// A Quarantine keeps, from its opening until close(), what each tracked block
+// held at the moment it was freed (a copy in static memory, made before the
+// block is zeroed), and the searches look through those blocks too, until the
+// quarantine goes. So a search after some code ran sees what that code freed
+// without wiping it first. One quarantine at a time; the kept bytes are zeroed
+// when it goes.
+class Quarantine {
+ public:
+  Quarantine();
+  ~Quarantine();
+  Quarantine(const Quarantine&) = delete;
+  Quarantine& operator=(const Quarantine&) = delete;
+
+  // Keeps no more blocks; those kept stay searchable. Close before searching,
+  // so that the search's own frees are not kept.
+  void close();
+};
+
+// False once the tracker ran out of room and stopped tracking new blocks, or
+// a quarantine ran out of room and stopped keeping freed ones; searches are
+// then incomplete.
 bool tracksEveryBlock();
 
 // A readable list of findings: address, size, offset and the bytes around

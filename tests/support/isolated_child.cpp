@@ -1,4 +1,4 @@
-#include "deviceinfo/isolated_child.h"
+#include "support/isolated_child.h"
 
 #include <fcntl.h>
 #include <sched.h>
