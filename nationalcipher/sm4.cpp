@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace nationalcipher {
@@ -145,7 +146,15 @@ void SM4DecryptBlock(const unsigned char in[16], unsigned char out[16], const ui
 }
 
 void SM4Xor(unsigned char a[16], const unsigned char b[16]) {
-  for (int i = 0; i < 16; ++i) a[i] ^= b[i];
+  // Two 64-bit words at a time; memcpy keeps it free of alignment and
+  // aliasing assumptions, and a and b may be the same buffer.
+  uint64_t x[2];
+  uint64_t y[2];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  x[0] ^= y[0];
+  x[1] ^= y[1];
+  std::memcpy(a, x, sizeof x);
 }
 
 uint32_t SM4_F(const uint32_t x[4], uint32_t rk) { return x[0] ^ SM4_T(x[1] ^ x[2] ^ x[3] ^ rk); }
