@@ -31,17 +31,6 @@ crypto::EvpCipherMethPtr makeRecord(int blockSize, int ivLength, unsigned long m
   return c;
 }
 
-// out = a xor b over one 16-byte block, a word at a time; out may be a or b.
-void xorBlock(unsigned char* out, const unsigned char* a, const unsigned char* b) {
-  uint64_t x[2];
-  uint64_t y[2];
-  std::memcpy(x, a, sizeof x);
-  std::memcpy(y, b, sizeof y);
-  x[0] ^= y[0];
-  x[1] ^= y[1];
-  std::memcpy(out, x, sizeof x);
-}
-
 // CFB (128-bit feedback) and OFB over any length: a new key-stream block is
 // made whenever the position within the block (OpenSSL's `num`) is back at 0.
 template <bool Feedback>
@@ -63,10 +52,16 @@ int streamCipher(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* i
   // Whole blocks at once, with the same result as byte by byte.
   unsigned char block[kSm4BlockLength];
   for (; len - i >= kSm4BlockLength; i += kSm4BlockLength) {
-    SM4EncryptBlock(iv, iv, rk);
-    std::memcpy(block, in + i, sizeof block);  // kept, so that out may be in
-    xorBlock(out + i, iv, block);
-    if (Feedback) std::memcpy(iv, encrypting ? out + i : block, kSm4BlockLength);
+    SM4EncryptBlock(iv, iv, rk);  // the key stream
+    if (Feedback && encrypting) {
+      SM4Xor(iv, in + i);  // the cipher text, which is also the next register
+      std::memcpy(out + i, iv, kSm4BlockLength);
+    } else {
+      std::memcpy(block, in + i, sizeof block);  // kept, so that out may be in
+      std::memcpy(out + i, iv, kSm4BlockLength);
+      SM4Xor(out + i, block);
+      if (Feedback) std::memcpy(iv, block, kSm4BlockLength);
+    }
   }
   OPENSSL_cleanse(block, sizeof block);
   for (; i < len; ++i) oneByte(i);
@@ -101,13 +96,14 @@ int sm4_cbc_cipher(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char*
   unsigned char block[kSm4BlockLength];
   for (std::size_t i = 0; i + kSm4BlockLength <= len; i += kSm4BlockLength) {
     if (encrypting) {
-      xorBlock(block, in + i, iv);
-      SM4EncryptBlock(block, out + i, rk);
-      std::memcpy(iv, out + i, kSm4BlockLength);
+      // The register becomes E(in xor IV): the output block and the next IV.
+      SM4Xor(iv, in + i);
+      SM4EncryptBlock(iv, iv, rk);
+      std::memcpy(out + i, iv, kSm4BlockLength);
     } else {
       std::memcpy(block, in + i, sizeof block);  // kept, so that out may be in
       SM4DecryptBlock(block, out + i, rk);
-      xorBlock(out + i, out + i, iv);
+      SM4Xor(out + i, iv);
       std::memcpy(iv, block, kSm4BlockLength);
     }
   }

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace nationalcipher {
@@ -47,10 +48,18 @@ uint32_t tau(uint32_t x) {
 
 constexpr uint32_t L(uint32_t b) { return b ^ rotl(b, 2) ^ rotl(b, 10) ^ rotl(b, 18) ^ rotl(b, 24); }
 
+// T through the 256-byte S-box, one byte at a time, then L: for the four
+// rounds next to the input and the four next to the output. An observer who
+// knows the block can tie the indexes of those rounds to one or two round
+// keys, and the cache line a look-up touches gives away fewer bits of its
+// index in the S-box than in a 1 KiB table.
+constexpr auto sboxT = [](uint32_t x) { return L(tau(x)); };
+
 // The round transform with the S-box and the linear transform folded into one
 // table per byte position: kRoundTables[i][v] = L(S(v) placed at byte i, most
 // significant first, the other bytes 0). L is linear, so T(x) is the exclusive
-// or of the four entries of x's bytes, each still looked up on its own.
+// or of the four entries of x's bytes, each still looked up on its own. For
+// the middle rounds only, whose indexes depend on many round keys.
 constexpr auto kRoundTables = [] {
   std::array<std::array<uint32_t, 256>, 4> t{};
   for (unsigned i = 0; i < 4; ++i) {
@@ -59,10 +68,10 @@ constexpr auto kRoundTables = [] {
   return t;
 }();
 
-inline uint32_t roundT(uint32_t x) {
+constexpr auto tableT = [](uint32_t x) {
   return kRoundTables[0][x >> 24] ^ kRoundTables[1][(x >> 16) & 0xFF] ^ kRoundTables[2][(x >> 8) & 0xFF] ^
          kRoundTables[3][x & 0xFF];
-}
+};
 
 uint32_t load(const unsigned char* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
@@ -75,24 +84,30 @@ void store(uint32_t v, unsigned char* p) {
   p[3] = static_cast<unsigned char>(v);
 }
 
-// The 32 rounds, with rk0 first or (decrypting) rk31 first. The four state
-// words stay in registers: instead of shifting them along, each round
-// replaces the oldest, so after every fourth round they are back in order.
+// The 32 rounds, with rk0 first or (decrypting) rk31 first: the first four
+// and the last four through the S-box, the others through the tables.
+// Instead of shifting the four state words along, each round replaces the
+// oldest, so after every fourth round they are back in order. The state is
+// wiped at the end: it held the text and, in the modes, the key stream.
 template <bool Decrypt>
 void crypt(const unsigned char in[16], unsigned char out[16], const uint32_t rk[32]) {
-  uint32_t x0 = load(in), x1 = load(in + 4), x2 = load(in + 8), x3 = load(in + 12);
+  uint32_t x[4] = {load(in), load(in + 4), load(in + 8), load(in + 12)};
   auto key = [rk](int i) { return Decrypt ? rk[31 - i] : rk[i]; };
-#pragma GCC unroll 8
-  for (int i = 0; i < 32; i += 4) {
-    x0 ^= roundT(x1 ^ x2 ^ x3 ^ key(i));
-    x1 ^= roundT(x2 ^ x3 ^ x0 ^ key(i + 1));
-    x2 ^= roundT(x3 ^ x0 ^ x1 ^ key(i + 2));
-    x3 ^= roundT(x0 ^ x1 ^ x2 ^ key(i + 3));
-  }
-  store(x3, out);
-  store(x2, out + 4);
-  store(x1, out + 8);
-  store(x0, out + 12);
+  auto fourRounds = [&x, &key](int i, auto t) {
+    x[0] ^= t(x[1] ^ x[2] ^ x[3] ^ key(i));
+    x[1] ^= t(x[2] ^ x[3] ^ x[0] ^ key(i + 1));
+    x[2] ^= t(x[3] ^ x[0] ^ x[1] ^ key(i + 2));
+    x[3] ^= t(x[0] ^ x[1] ^ x[2] ^ key(i + 3));
+  };
+  fourRounds(0, sboxT);
+#pragma GCC unroll 6
+  for (int i = 4; i < 28; i += 4) fourRounds(i, tableT);
+  fourRounds(28, sboxT);
+  store(x[3], out);
+  store(x[2], out + 4);
+  store(x[1], out + 8);
+  store(x[0], out + 12);
+  OPENSSL_cleanse(x, sizeof x);
 }
 
 }  // namespace
@@ -131,7 +146,15 @@ void SM4DecryptBlock(const unsigned char in[16], unsigned char out[16], const ui
 }
 
 void SM4Xor(unsigned char a[16], const unsigned char b[16]) {
-  for (int i = 0; i < 16; ++i) a[i] ^= b[i];
+  // Two 64-bit words at a time; memcpy keeps it free of alignment and
+  // aliasing assumptions, and a and b may be the same buffer.
+  uint64_t x[2];
+  uint64_t y[2];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  x[0] ^= y[0];
+  x[1] ^= y[1];
+  std::memcpy(a, x, sizeof x);
 }
 
 uint32_t SM4_F(const uint32_t x[4], uint32_t rk) { return x[0] ^ SM4_T(x[1] ^ x[2] ^ x[3] ^ rk); }
