@@ -13,6 +13,7 @@
 #include <new>
 
 #include "nationalcipher/secret_buffer.h"
+#include "nationalcipher/sm2_sign_steps.h"
 
 namespace nationalcipher {
 
@@ -92,34 +93,6 @@ bool randomScalar(BIGNUM* k, const BIGNUM* n) {
   } while (BN_is_zero(k));
   BN_set_flags(k, BN_FLG_CONSTTIME);
   return true;
-}
-
-// (1 + d)^-1 mod n, computed as (1 + d)^(n - 2) mod n (n is prime) by
-// OpenSSL's fixed-window Montgomery exponentiation, whose time does not depend
-// on d. A d at or above n, or below 0, is taken modulo n. False when 1 + d has
-// no inverse (d = -1 mod n, the exponentiation then gives 0) or a step fails.
-bool invertOnePlus(const ec_sm2_data& data, BIGNUM* inverse, const BIGNUM* d, BN_CTX* ctx) {
-  crypto::BignumPtr onePlusD(BN_secure_new());
-  if (!onePlusD) return false;
-  BN_set_flags(onePlusD.get(), BN_FLG_CONSTTIME);
-  BN_set_flags(inverse, BN_FLG_CONSTTIME);
-  // BN_add carries without branching on the digits (BN_add_word does not).
-  if (BN_add(onePlusD.get(), d, BN_value_one()) != 1 ||
-      BN_mod_exp_mont_consttime(inverse, onePlusD.get(), data.nMinusTwo.get(), data.n.get(), ctx,
-                                data.nMont.get()) != 1) {
-    return false;
-  }
-  // Whether 1 + d = 0 mod n shows anyway: such a key never signs.
-  return !BN_is_zero(inverse);
-}
-
-// a b mod n for a, b in [0, n), by two Montgomery multiplications over n,
-// a R then (a R) b R^-1, whose time depends on the operands' word lengths
-// and not on their digits.
-bool multiplyModOrder(const ec_sm2_data& data, BIGNUM* result, const BIGNUM* a, const BIGNUM* b, BN_CTX* ctx) {
-  crypto::BignumPtr aMont(BN_secure_new());
-  return aMont && BN_to_montgomery(aMont.get(), a, data.nMont.get(), ctx) == 1 &&
-         BN_mod_mul_montgomery(result, aMont.get(), b, data.nMont.get(), ctx) == 1;
 }
 
 // The 65-byte uncompressed encoding 04 || x || y of `point`.
@@ -300,42 +273,28 @@ int EC_SM2_sign(EC_KEY* key, const char* id, std::span<const uint8_t> msg, EC_SM
   const ec_sm2_data* data = ec_sm2_check(key);
   const BIGNUM* d = key == nullptr ? nullptr : EC_KEY_get0_private_key(key);
   if (data == nullptr || d == nullptr || sig == nullptr) return 0;
-  const BIGNUM* n = data->n.get();
   crypto::BignumPtr e = EC_SM2_HashIdMessage(key, id, msg, md);
   crypto::BnCtxPtr ctx(BN_CTX_new());
   crypto::BignumPtr k(BN_secure_new());
-  crypto::BignumPtr x1(BN_new());
   crypto::BignumPtr r(BN_new());
   crypto::BignumPtr s(BN_new());
   crypto::BignumPtr inverse(BN_secure_new());  // (1 + d)^-1 mod n
-  crypto::BignumPtr kPlusR(BN_secure_new());   // (k + r) mod n
-  crypto::BignumPtr sPlusR(BN_new());          // (1 + d)^-1 (k + r) mod n, public once s is
-  crypto::EcPointPtr kG(EC_POINT_new(data->group.get()));
-  if (!e || !ctx || !k || !x1 || !r || !s || !inverse || !kPlusR || !sPlusR || !kG ||
-      !invertOnePlus(*data, inverse.get(), d, ctx.get())) {
-    return 0;
-  }
-  BN_set_flags(kPlusR.get(), BN_FLG_CONSTTIME);
-  for (;;) {
-    if (!randomScalar(k.get(), n)) return 0;
-    if (!multiply(*data, kG.get(), data->G.get(), k.get(), ctx.get())) return -2;
-    if (EC_POINT_get_affine_coordinates(data->group.get(), kG.get(), x1.get(), nullptr, ctx.get()) != 1) return -3;
-    // r = (e + x1) mod n. With k and r below n, r + k = n exactly when
-    // (k + r) mod n = 0; the constant-time sum avoids comparing k with n - r.
-    // Start again when r = 0 or r + k = n.
-    if (BN_mod_add(r.get(), e.get(), x1.get(), n, ctx.get()) != 1 ||
-        BN_mod_add_quick(kPlusR.get(), k.get(), r.get(), n) != 1) {
+  if (!e || !ctx || !k || !r || !s || !inverse || !invertOnePlus(*data, inverse.get(), d, ctx.get())) return 0;
+  Sm2SignStep step;
+  do {
+    if (!randomScalar(k.get(), data->n.get())) return 0;
+    step = signWithNonce(*data, e.get(), inverse.get(), k.get(), r.get(), s.get(), ctx.get());
+  } while (step == Sm2SignStep::kRetry);
+  switch (step) {
+    case Sm2SignStep::kSigned:
+      break;
+    case Sm2SignStep::kNoPoint:
+      return -2;
+    case Sm2SignStep::kNoCoordinate:
+      return -3;
+    case Sm2SignStep::kRetry:
+    case Sm2SignStep::kFailed:
       return 0;
-    }
-    if (BN_is_zero(r.get()) || BN_is_zero(kPlusR.get())) continue;
-    // s = (1 + d)^-1 (k - r d) = (1 + d)^-1 (k + r) - r mod n: d enters only
-    // through the inverse, and the subtraction is of public values.
-    // Start again when s = 0.
-    if (!multiplyModOrder(*data, sPlusR.get(), inverse.get(), kPlusR.get(), ctx.get()) ||
-        BN_mod_sub(s.get(), sPlusR.get(), r.get(), n, ctx.get()) != 1) {
-      return 0;
-    }
-    if (!BN_is_zero(s.get())) break;
   }
   if (sig->r == nullptr) sig->r = BN_new();
   if (sig->s == nullptr) sig->s = BN_new();

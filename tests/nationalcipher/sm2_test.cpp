@@ -9,6 +9,7 @@
 #include "nationalcipher/m_sm3.h"
 #include "nationalcipher/random_bytes.h"
 #include "nationalcipher/sm2_lib.h"
+#include "nationalcipher/sm2_signature_der.h"
 #include "nationalcipher/sm_reference.h"
 
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"  // EC_KEY and its accessors
@@ -152,11 +153,8 @@ TEST_F(Sm2Core, SignatureVerifiesWithOpenSslAndBack) {
   const std::string message = "message digest";
   EcSm2SigPtr sig(EC_SM2_SIG_new());
   ASSERT_EQ(EC_SM2_sign(key_.get(), nullptr, bytes(message), sig.get(), EVP_veil_sm3()), 1);
-  unsigned char* der = nullptr;
-  const int length = i2d_EC_SM2_SIG(sig.get(), &der);
-  crypto::OpensslBytesPtr owned(der);
-  ASSERT_GT(length, 0);
-  const std::string derText(reinterpret_cast<char*>(der), static_cast<std::size_t>(length));
+  const std::string derText = sm2test::signatureDer(sig.get());
+  ASSERT_FALSE(derText.empty());
   EXPECT_TRUE(smref::sm2Verify(pair_.pkey.get(), kSm2DefaultId, message, derText));
   EXPECT_FALSE(smref::sm2Verify(pair_.pkey.get(), kSm2DefaultId, "other message", derText));
 
@@ -255,13 +253,10 @@ TEST(Sm2Signing, EdgePrivateScalarsSignForOpenSsl) {
 
     EcSm2SigPtr sig(EC_SM2_SIG_new());
     ASSERT_EQ(EC_SM2_sign(key.get(), nullptr, bytes(message), sig.get(), EVP_veil_sm3()), 1);
-    unsigned char* der = nullptr;
-    const int length = i2d_EC_SM2_SIG(sig.get(), &der);
-    const crypto::OpensslBytesPtr owned(der);
-    ASSERT_GT(length, 0);
+    const std::string der = sm2test::signatureDer(sig.get());
+    ASSERT_FALSE(der.empty());
     const crypto::EvpPkeyPtr theirs = smref::sm2KeyFrom(x.get(), y.get(), nullptr);
-    EXPECT_TRUE(smref::sm2Verify(theirs.get(), kSm2DefaultId, message,
-                                 std::string(reinterpret_cast<char*>(der), static_cast<std::size_t>(length))));
+    EXPECT_TRUE(smref::sm2Verify(theirs.get(), kSm2DefaultId, message, der));
     EXPECT_EQ(EC_SM2_verify(key.get(), nullptr, bytes(message), sig.get(), EVP_veil_sm3()), 1);
   }
 }

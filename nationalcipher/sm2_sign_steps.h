@@ -1,0 +1,38 @@
+// The arithmetic of SM2 signing once the nonce k is drawn, and the inverse of
+// 1 + d it uses. EC_SM2_sign draws k from OpenSSL's generator and calls these;
+// they stay inside the library (hidden visibility, no exported interface
+// reaches them), so no caller of the signer can choose k. Tests call them to
+// check signatures made with a known k.
+#pragma once
+
+#include <openssl/bn.h>
+
+#include "nationalcipher/sm2.h"
+
+namespace nationalcipher {
+
+// invertOnePlus sets `inverse` to (1 + d)^-1 mod n, in time that does not
+// depend on d. A d at or above n, or below 0, is taken modulo n. Returns false
+// when 1 + d has no inverse (d = -1 mod n) or a step fails; `inverse` is then
+// unspecified.
+bool invertOnePlus(const ec_sm2_data& data, BIGNUM* inverse, const BIGNUM* d, BN_CTX* ctx);
+
+// What one attempt at a signature with a given k came to.
+enum class Sm2SignStep {
+  kSigned,        // r and s hold the signature
+  kRetry,         // r = 0, r + k = n or s = 0: draw another k
+  kNoPoint,       // [k]G could not be computed
+  kNoCoordinate,  // the x coordinate of [k]G could not be read
+  kFailed,        // any other step failed (no memory)
+};
+
+// signWithNonce computes (x1, y1) = [k]G, r = (e + x1) mod n and
+// s = (1 + d)^-1 (k - r d) mod n, the latter as inverse (k + r) - r, so that d
+// enters only through `inverse` (from invertOnePlus). k must lie in [1, n) and
+// carry BN_FLG_CONSTTIME; e is the message value of EC_SM2_HashIdMessage.
+// r and s are written on every outcome and hold the signature only with
+// kSigned.
+Sm2SignStep signWithNonce(const ec_sm2_data& data, const BIGNUM* e, const BIGNUM* inverse, const BIGNUM* k,
+                          BIGNUM* r, BIGNUM* s, BN_CTX* ctx);
+
+}  // namespace nationalcipher
