@@ -19,10 +19,9 @@ icu::UnicodeString readTypedText(const editorplugin& obj) {
 }
 
 std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
-  if (!obj.m_checkregex.isSet()) return std::nullopt;
-  std::string_view bytes = obj.m_checkregex.view();
-  icu::UnicodeString pattern = ns_string::fromDefaultCString(bytes.data(), bytes.size());
-  RegexMatchResult outcome = doesMatchRegStringExp(text, pattern);
+  const CompiledPattern* pattern = obj.m_checkregex.compiled();
+  if (pattern == nullptr) return std::nullopt;
+  RegexMatchResult outcome = doesMatchRegStringExp(text, *pattern);
   switch (outcome) {
     case RegexMatchResult::Match:
       setInt32(obj.m_mismatch, 0);

@@ -20,8 +20,8 @@ icu::UnicodeString readTypedText(const editorplugin& obj);
 
 // The output-time check against input3, with its outcome: nullopt when input3
 // is unset (m_mismatch untouched); Match sets m_mismatch to 0; NoMatch and
-// LimitReached (a match that ran out of its budget) set it to 1;
-// InvalidPattern leaves it as it was.
+// LimitReached (a match that ran out of its budget, or a pattern too long to
+// compile) set it to 1; InvalidPattern leaves it as it was.
 std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
 
 // True for the outcomes of the check that end the method with no result:

@@ -40,6 +40,12 @@ std::vector<char> encoderBuffer(std::string_view hexkey) {
   return std::vector<char>(std::max(kBufferSize, hexkey.size() + 1), '\0');
 }
 
+// get_output15's digits-only test, compiled once.
+const CompiledPattern& digitsOnly() {
+  static const CompiledPattern pattern(u"[0-9]+");
+  return pattern;
+}
+
 // The encoder's text in the buffer, up to its terminating zero.
 std::string_view encodedText(const std::vector<char>& buffer) {
   return std::string_view(buffer.data(), std::find(buffer.begin(), buffer.end(), '\0') - buffer.begin());
@@ -148,8 +154,7 @@ void get_output15(MethodCall& call) {
   if (std::optional<RegexMatchResult> check = runOutputCheck(call.obj, typed)) {
     if (failsOutputCheck(*check)) return;
     // An invalid input3 passes the text without the digits test.
-    if (*check == RegexMatchResult::Match &&
-        doesMatchRegStringExp(typed, icu::UnicodeString(u"[0-9]+")) != RegexMatchResult::Match) {
+    if (*check == RegexMatchResult::Match && doesMatchRegStringExp(typed, digitsOnly()) != RegexMatchResult::Match) {
       return;
     }
   }

@@ -35,10 +35,8 @@ bool CustomTextFieldFormatter::isPartialStringValid(icu::UnicodeString* partialS
 
   editorplugin* plugin = asEditorPlugin(m_editobject);
   if (plugin == nullptr) return true;
-  if (plugin->m_allowregex.isSet()) {
-    std::string_view bytes = plugin->m_allowregex.view();
-    icu::UnicodeString pattern = ns_string::fromDefaultCString(bytes.data(), bytes.size());
-    switch (doesMatchRegStringExp(proposed, pattern)) {
+  if (const CompiledPattern* pattern = plugin->m_allowregex.compiled()) {
+    switch (doesMatchRegStringExp(proposed, *pattern)) {
       case RegexMatchResult::Match:
       case RegexMatchResult::InvalidPattern:  // an invalid pattern lets the edit through
         break;
