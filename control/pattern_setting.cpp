@@ -40,4 +40,16 @@ const CompiledPattern* PatternSetting::compiledFromUTF8() {
   return compiledFromUTF8_ ? &*compiledFromUTF8_ : nullptr;
 }
 
+bool letsTextThrough(RegexMatchResult outcome) {
+  switch (outcome) {
+    case RegexMatchResult::Match:
+    case RegexMatchResult::InvalidPattern:
+      return true;
+    case RegexMatchResult::NoMatch:
+    case RegexMatchResult::LimitReached:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace veilfield

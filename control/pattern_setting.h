@@ -44,4 +44,11 @@ class PatternSetting {
   bool readAsUTF8_ = false;  // compiledFromUTF8_ holds what the bytes give, if anything
 };
 
+// The rule for a page pattern checked against a whole text (the hosted
+// field's edits, the output-time check): the text may go on when it matches,
+// and when the pattern is invalid; it is held back when it does not match and
+// when the test could not finish (its budget ran out, or the pattern is too
+// long to compile).
+bool letsTextThrough(RegexMatchResult outcome);
+
 }  // namespace veilfield

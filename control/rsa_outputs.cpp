@@ -10,6 +10,7 @@
 
 #include "control/output_methods.h"
 #include "control/output_steps.h"
+#include "control/pattern_setting.h"
 #include "control/variant_convert.h"
 #include "crypto/base64.h"
 #include "crypto/cert_by_id.h"
@@ -152,7 +153,7 @@ void get_output15(MethodCall& call) {
   icu::UnicodeString typed = readTypedText(call.obj);
   if (typed.length() == 0) return;
   if (std::optional<RegexMatchResult> check = runOutputCheck(call.obj, typed)) {
-    if (failsOutputCheck(*check)) return;
+    if (!letsTextThrough(*check)) return;
     // An invalid input3 passes the text without the digits test.
     if (*check == RegexMatchResult::Match && doesMatchRegStringExp(typed, digitsOnly()) != RegexMatchResult::Match) {
       return;
