@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "control/pattern_setting.h"
+#include "control/setting_buffer.h"
 #include "npapi/npruntime.h"
 #include "npapi/npapi.h"
 
@@ -17,25 +19,6 @@ namespace veilfield {
 
 struct InstanceRecord;
 
-// An owned byte buffer holding a value and a terminating zero byte. It is set
-// when it holds at least one byte; an empty value leaves it unset.
-struct SettingBuffer {
-  std::unique_ptr<char[]> bytes;
-  uint32_t length = 0;
-
-  bool isSet() const { return bytes != nullptr && length != 0; }
-  std::string_view view() const { return isSet() ? std::string_view(bytes.get(), length) : std::string_view(); }
-  // Releases the held value, then stores a copy of `value` when it is not empty.
-  // The copy is zero-filled and holds the bytes of `value` up to its first zero
-  // byte, while `length` keeps the full count. Returns false when out of memory
-  // (the buffer is then unset).
-  bool assign(std::string_view value);
-  void release() {
-    bytes.reset();
-    length = 0;
-  }
-};
-
 struct editorplugin : NPObject {
   NSTextField* m_textfield = nullptr;  // the hosted field (Core Animation mode)
   bool m_textfieldRetained = false;    // the object holds a reference to m_textfield
@@ -43,8 +26,8 @@ struct editorplugin : NPObject {
   InstanceRecord* m_record = nullptr;  // the instance's record (CoreGraphics mode)
   bool m_bplaintext = false;           // input0
   SettingBuffer m_keymaterial;   // input1; its length is m_keymaterial.length
-  SettingBuffer m_allowregex;    // input2
-  SettingBuffer m_checkregex;    // input3
+  PatternSetting m_allowregex;   // input2, with its compiled pattern
+  PatternSetting m_checkregex;   // input3, with its compiled pattern
   int32_t m_certid = 0;                // input5
   int32_t m_maxlength = 100;           // input4
   int32_t m_minlength = 0;             // input7

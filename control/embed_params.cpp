@@ -11,7 +11,7 @@ namespace veilfield {
 
 namespace {
 
-enum class Rule { Flag, Buffer, Number, Pattern, Text };
+enum class Rule { Flag, Buffer, PatternBuffer, Number, Pattern, Text };
 
 struct EmbedParam {
   const char* name;
@@ -19,14 +19,15 @@ struct EmbedParam {
   SettingBuffer editorplugin::*buffer = nullptr;
   int32_t editorplugin::*number = nullptr;
   std::string editorplugin::*text = nullptr;
+  PatternSetting editorplugin::*pattern = nullptr;
 };
 
 // In the order names are compared; the first equal name applies.
 const EmbedParam kEmbedParams[] = {
     {"input0", Rule::Flag},
     {"input1", Rule::Buffer, &editorplugin::m_keymaterial},
-    {"input2", Rule::Buffer, &editorplugin::m_allowregex},
-    {"input3", Rule::Buffer, &editorplugin::m_checkregex},
+    {.name = "input2", .rule = Rule::PatternBuffer, .pattern = &editorplugin::m_allowregex},
+    {.name = "input3", .rule = Rule::PatternBuffer, .pattern = &editorplugin::m_checkregex},
     {"input4", Rule::Number, nullptr, &editorplugin::m_maxlength},
     {"input5", Rule::Number, nullptr, &editorplugin::m_certid},
     {"input6", Rule::Pattern},
@@ -50,9 +51,12 @@ void applyParam(editorplugin& obj, const EmbedParam& param, const char* value) {
     case Rule::Flag:
       if (!given.empty()) obj.m_bplaintext = decimalPrefix(given) != 0;
       break;
+    // Released whether or not a value is given.
     case Rule::Buffer:
-      // Released whether or not a value is given.
       (obj.*param.buffer).assign(given);
+      break;
+    case Rule::PatternBuffer:
+      (obj.*param.pattern).assign(given);
       break;
     case Rule::Number:
       if (!given.empty()) obj.*param.number = decimalPrefix(given);

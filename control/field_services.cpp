@@ -26,12 +26,11 @@ int ischarallowed(NPP instance, char c) {
   editorplugin* obj = asEditorPlugin(record->scriptObject);
   if (obj == nullptr) return 0;
   if (!obj->m_allowregex.isSet()) return 1;
-  std::string_view bytes = obj->m_allowregex.view();
-  std::optional<icu::UnicodeString> pattern = ns_string::fromUTF8Strict(bytes.data(), bytes.size());
-  if (!pattern || pattern->isEmpty()) return 0;
+  const CompiledPattern* pattern = obj->m_allowregex.compiledFromUTF8();
+  if (pattern == nullptr) return 0;
   icu::UnicodeString candidate(static_cast<char16_t>(static_cast<unsigned char>(c)));
   // Only a finished match admits the character: no match, an invalid pattern
-  // and a match that ran out all refuse it.
+  // and a match that ran out (or a pattern too long to compile) all refuse it.
   return doesMatchRegStringExp(candidate, *pattern) == RegexMatchResult::Match ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "control/pattern_setting.h"
 #include "control/text_field_access.h"
 #include "crypto/session_key.h"
 #include "foundation/ns_string.h"
@@ -17,31 +18,18 @@ icu::UnicodeString readTypedText(const editorplugin& obj) {
 }
 
 std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
-  if (!obj.m_checkregex.isSet()) return std::nullopt;
-  std::string_view bytes = obj.m_checkregex.view();
-  icu::UnicodeString pattern = ns_string::fromDefaultCString(bytes.data(), bytes.size());
-  RegexMatchResult outcome = doesMatchRegStringExp(text, pattern);
-  switch (outcome) {
-    case RegexMatchResult::Match:
-      setInt32(obj.m_mismatch, 0);
-      break;
-    case RegexMatchResult::NoMatch:
-    case RegexMatchResult::LimitReached:  // a match that ran out never lets text through
-      setInt32(obj.m_mismatch, 1);
-      break;
-    case RegexMatchResult::InvalidPattern:
-      break;
-  }
+  const CompiledPattern* pattern = obj.m_checkregex.compiled();
+  if (pattern == nullptr) return std::nullopt;
+  RegexMatchResult outcome = doesMatchRegStringExp(text, *pattern);
+  // The flag tells whether the text was held back; an invalid pattern decides
+  // nothing about the text and leaves it as it was.
+  if (outcome != RegexMatchResult::InvalidPattern) setInt32(obj.m_mismatch, letsTextThrough(outcome) ? 0 : 1);
   return outcome;
-}
-
-bool failsOutputCheck(RegexMatchResult outcome) {
-  return outcome == RegexMatchResult::NoMatch || outcome == RegexMatchResult::LimitReached;
 }
 
 bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
   std::optional<RegexMatchResult> outcome = runOutputCheck(obj, text);
-  return !outcome || !failsOutputCheck(*outcome);
+  return !outcome || letsTextThrough(*outcome);
 }
 
 std::optional<icu::UnicodeString> checkedTypedText(editorplugin& obj, bool check) {

@@ -20,18 +20,13 @@ icu::UnicodeString readTypedText(const editorplugin& obj);
 
 // The output-time check against input3, with its outcome: nullopt when input3
 // is unset (m_mismatch untouched); Match sets m_mismatch to 0; NoMatch and
-// LimitReached (a match that ran out of its budget) set it to 1;
-// InvalidPattern leaves it as it was.
+// LimitReached (a match that ran out of its budget, or a pattern too long to
+// compile) set it to 1; InvalidPattern leaves it as it was. The method goes on
+// when letsTextThrough(outcome).
 std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
 
-// True for the outcomes of the check that end the method with no result:
-// NoMatch and LimitReached.
-bool failsOutputCheck(RegexMatchResult outcome);
-
 // The output-time check against input3. Answers true when the method may go
-// on: input3 unset, the whole text matches (m_mismatch = 0), or the pattern is
-// invalid (m_mismatch untouched). A text that does not match, or whose match
-// ran out, sets m_mismatch to 1 and answers false.
+// on: input3 unset, or letsTextThrough the check's outcome.
 bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
 
 // The common opening of the text outputs: reads the text, ends when it is

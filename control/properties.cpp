@@ -44,9 +44,9 @@ int32_t* styleSetting(editorplugin& obj, int index) {
   }
 }
 
-SettingBuffer* bufferSetting(editorplugin& obj, int index) {
+// The two patterns, input2 and input3.
+PatternSetting* patternSetting(editorplugin& obj, int index) {
   switch (index) {
-    case kInput1: return &obj.m_keymaterial;
     case kInput2: return &obj.m_allowregex;
     case kInput3: return &obj.m_checkregex;
     default: return nullptr;
@@ -73,8 +73,10 @@ bool editorNPGetPropertyFunctionPtr(NPObject* npobj, NPIdentifier name, NPVarian
   if (index < 0) return false;
   editorplugin* obj = asEditorPlugin(npobj);
   if (obj == nullptr) return true;
-  if (SettingBuffer* buffer = bufferSetting(*obj, index)) {
-    setStringResult(result, buffer->view());
+  if (index == kInput1) {
+    setStringResult(result, obj->m_keymaterial.view());
+  } else if (PatternSetting* pattern = patternSetting(*obj, index)) {
+    setStringResult(result, pattern->view());
   } else if (std::string* text = textSetting(*obj, index)) {
     setStringResult(result, *text);
   } else if (int32_t* style = styleSetting(*obj, index)) {
@@ -119,8 +121,8 @@ bool editorNPSetPropertyFunctionPtr(NPObject* npobj, NPIdentifier name, const NP
         break;
       case kInput2:
       case kInput3: {
-        SettingBuffer* buffer = bufferSetting(*obj, index);
-        if (s && !buffer->isSet()) buffer->assign(*s);
+        PatternSetting* pattern = patternSetting(*obj, index);
+        if (s && !pattern->isSet()) pattern->assign(*s);
         break;
       }
       case kInput4:

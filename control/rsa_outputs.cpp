@@ -10,6 +10,7 @@
 
 #include "control/output_methods.h"
 #include "control/output_steps.h"
+#include "control/pattern_setting.h"
 #include "control/variant_convert.h"
 #include "crypto/base64.h"
 #include "crypto/cert_by_id.h"
@@ -38,6 +39,12 @@ constexpr std::string_view kDefaultAuxText = "000000";
 std::vector<char> encoderBuffer(std::string_view hexkey) {
   constexpr std::size_t kBufferSize = 2048;
   return std::vector<char>(std::max(kBufferSize, hexkey.size() + 1), '\0');
+}
+
+// get_output15's digits-only test, compiled once.
+const CompiledPattern& digitsOnly() {
+  static const CompiledPattern pattern(u"[0-9]+");
+  return pattern;
 }
 
 // The encoder's text in the buffer, up to its terminating zero.
@@ -146,10 +153,9 @@ void get_output15(MethodCall& call) {
   icu::UnicodeString typed = readTypedText(call.obj);
   if (typed.length() == 0) return;
   if (std::optional<RegexMatchResult> check = runOutputCheck(call.obj, typed)) {
-    if (failsOutputCheck(*check)) return;
+    if (!letsTextThrough(*check)) return;
     // An invalid input3 passes the text without the digits test.
-    if (*check == RegexMatchResult::Match &&
-        doesMatchRegStringExp(typed, icu::UnicodeString(u"[0-9]+")) != RegexMatchResult::Match) {
+    if (*check == RegexMatchResult::Match && doesMatchRegStringExp(typed, digitsOnly()) != RegexMatchResult::Match) {
       return;
     }
   }

@@ -17,6 +17,12 @@ bool isWholePemCertificate(std::string_view text) {
   return end != std::string_view::npos && end + kEndMarker.size() == text.size();
 }
 
+// The test for a hex key form, compiled once.
+const CompiledPattern& hexDigitsOnly() {
+  static const CompiledPattern pattern(u"^[A-Fa-f0-9][A-Fa-f0-9]*$");
+  return pattern;
+}
+
 // The platform text made from `text` as a C string: up to its first zero byte.
 icu::UnicodeString platformTextUpToFirstZero(std::string_view text) {
   const std::size_t zero = text.find('\0');
@@ -29,7 +35,7 @@ int getcertformat(std::string_view text) noexcept {
   if (text.empty()) return kCertFormatNone;
   if (isWholePemCertificate(text)) return kCertFormatPem;
   try {
-    switch (doesMatchRegStringExp(platformTextUpToFirstZero(text), u"^[A-Fa-f0-9][A-Fa-f0-9]*$")) {
+    switch (doesMatchRegStringExp(platformTextUpToFirstZero(text), hexDigitsOnly())) {
       case RegexMatchResult::Match:
         if (text.size() % 2 == 0) return kCertFormatHexKey;
         break;

@@ -2,6 +2,7 @@
 
 #include "control/edit_np_object.h"
 #include "control/field_services.h"
+#include "control/pattern_setting.h"
 #include "foundation/ns_string.h"
 #include "foundation/regex_match.h"
 
@@ -35,17 +36,8 @@ bool CustomTextFieldFormatter::isPartialStringValid(icu::UnicodeString* partialS
 
   editorplugin* plugin = asEditorPlugin(m_editobject);
   if (plugin == nullptr) return true;
-  if (plugin->m_allowregex.isSet()) {
-    std::string_view bytes = plugin->m_allowregex.view();
-    icu::UnicodeString pattern = ns_string::fromDefaultCString(bytes.data(), bytes.size());
-    switch (doesMatchRegStringExp(proposed, pattern)) {
-      case RegexMatchResult::Match:
-      case RegexMatchResult::InvalidPattern:  // an invalid pattern lets the edit through
-        break;
-      case RegexMatchResult::NoMatch:
-      case RegexMatchResult::LimitReached:  // a match that ran out never lets text through
-        return false;
-    }
+  if (const CompiledPattern* pattern = plugin->m_allowregex.compiled()) {
+    if (!letsTextThrough(doesMatchRegStringExp(proposed, *pattern))) return false;
   }
   updatepasslevel(m_editobject, ns_string::utf8UpToFirstZero(proposed));
   return true;

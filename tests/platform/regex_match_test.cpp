@@ -47,8 +47,12 @@ const Case kCases[] = {
 TEST(RegexMatch, Table) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.why);
-    EXPECT_EQ(doesMatchRegStringExp(icu::UnicodeString::fromUTF8(c.text), icu::UnicodeString::fromUTF8(c.pattern)),
-              c.expected);
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(c.text);
+    const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(c.pattern);
+    EXPECT_EQ(doesMatchRegStringExp(text, pattern), c.expected);
+    // Compiled once and matched again: the same answer every time.
+    const CompiledPattern compiled(pattern);
+    for (int round = 0; round < 2; ++round) EXPECT_EQ(doesMatchRegStringExp(text, compiled), c.expected);
   }
 }
 
@@ -62,6 +66,40 @@ std::string repeated(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;
   return text;
+}
+
+// A pattern longer than the limit is never compiled: whatever it is, every
+// test against it answers at once that it could not finish, never that it is
+// invalid (which would let text through). Up to the limit, patterns compile
+// and match as ever.
+TEST(RegexMatch, PatternsBeyondTheLengthLimitAreNotCompiled) {
+  const int limit = kPatternLengthLimit;
+  const struct {
+    std::string pattern;
+    std::string text;
+    R expected;
+    const char* why;
+  } cases[] = {
+      {std::string(limit, 'a'), std::string(limit, 'a'), R::Match, "literal text at the limit"},
+      {std::string(limit + 1, 'a'), std::string(limit + 1, 'a'), R::LimitReached, "one unit over the limit"},
+      {std::string(limit + 1, '('), "", R::LimitReached, "invalid and over the limit: still not a pass"},
+      {"(?i)" + repeated("[\\S]", (limit - 4) / 4), "A", R::NoMatch, "the costliest construct found, up to the limit"},
+      // What pages were seen to set: each took seconds to compile.
+      {repeated("(?i)[\\p{Any}--[a]]|", 999) + "(?i)[\\p{Any}--[a]]", "b", R::LimitReached,
+       "a thousand case-insensitive set differences"},
+      {repeated("a*", 200000), "a", R::LimitReached, "a* 200,000 times"},
+      {"(?i)" + repeated("[\\H]", 40000), "b", R::LimitReached, "160 KB of case-insensitive sets"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(c.pattern);
+    R outcome = R::InvalidPattern;
+    // The one at the limit compiles in about half a second; the bound only
+    // catches a compile that runs for seconds.
+    EXPECT_LT(millisecondsTaken([&] { outcome = doesMatchRegStringExp(icu::UnicodeString::fromUTF8(c.text), pattern); }),
+              4 * kHangBoundMs);
+    EXPECT_EQ(outcome, c.expected);
+  }
 }
 
 // Patterns that backtrack exponentially: without a budget each of these runs

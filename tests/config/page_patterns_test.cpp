@@ -1,0 +1,127 @@
+// The page's two patterns, input2 (each keystroke) and input3 (each output
+// call), in both field forms: the pattern in force follows every change the
+// page makes; a pattern that would take seconds to compile holds the text
+// back at once; a long pattern that compiles is compiled once, not at every
+// key or call.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "appkit/ns_text_field.h"
+#include "support/hang_bound.h"
+#include "support/plugin_harness.h"
+
+namespace {
+
+using testing_support::kHangBoundMs;
+using testing_support::millisecondsTaken;
+using testing_support::Param;
+using veilhost::Value;
+
+const struct Mode {
+  const char* name;
+  int minor;  // the system 10.x that chooses it
+} kModes[] = {{"Core Animation", 12}, {"CoreGraphics", 15}};
+
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+class PagePatterns : public testing_support::PluginHarness {
+ protected:
+  // A focused instance in the mode of system 10.`minor`, ready for keys.
+  veilhost::Instance& open(int minor, const std::vector<Param>& params = {}) {
+    gestalt_seam::setSystemVersion(10, minor, 0);
+    veilhost::Instance& instance = newInstance(params);
+    void* layer = nullptr;  // asked for before any event, as a browser does
+    instance.getValue(NPPVpluginCoreAnimationLayer, &layer);
+    instance.focus(true);
+    return instance;
+  }
+
+  // The field's text in either form.
+  static std::string text(veilhost::Instance& instance) {
+    veilfield::InstanceRecord* r = record(instance);
+    std::string utf8;
+    (r->textField != nullptr ? r->textField->stringValue() : r->typedText).toUTF8String(utf8);
+    return utf8;
+  }
+};
+
+TEST_F(PagePatterns, ThePatternInForceFollowsEachChange) {
+  for (const Mode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    veilhost::Instance& instance = open(mode.minor, {{"input2", "(([a-z]))*"}, {"input3", "(([a-z]))*"}});
+    veilhost::ScriptObject& obj = page(instance);
+    instance.typeText("a1");
+    EXPECT_EQ(text(instance), "a");
+    EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(0));
+
+    ASSERT_TRUE(obj.setProperty("input6", Value::string("0010")));  // both become digits only
+    EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(1)) << "the text a against the new input3";
+    obj.invoke("ClearSeCtrl");
+    instance.typeText("b2");
+    EXPECT_EQ(text(instance), "2");
+    EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(0));
+  }
+}
+
+TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBack) {
+  const std::string typed = "aZ9!aZ9!aZ9!";
+  // Each letter and digit alone, then the symbols: some 300 characters.
+  std::string spelledOut = "(";
+  for (const char* range : {"az", "AZ", "09"}) {
+    for (char c = range[0]; c <= range[1]; ++c) spelledOut += std::string("[") + c + "]|";
+  }
+  spelledOut += "[\\x20-\\x2F\\x3A-\\x40\\x5B-\\x60\\x7B-\\x7E])*";
+  const struct {
+    const char* what;
+    std::string pattern;
+    bool letsThrough;
+  } cases[] = {
+      {"every class spelled out", spelledOut, true},
+      // Near the length limit and about half a second to compile: compiled at
+      // every key or call, the keys and calls below would take seconds.
+      {"case-insensitive sets up to the limit", "(?i)(?:" + repeated("[\\H]|", 117) + "[\\H])*", true},
+      // What pages were seen to set: each took seconds to compile at every key.
+      {"a thousand case-insensitive set differences",
+       repeated("(?i)[\\p{Any}--[a]]|", 999) + "(?i)[\\p{Any}--[a]]", false},
+      {"a* 200,000 times", repeated("a*", 200000), false},
+  };
+  for (const Mode& mode : kModes) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(mode.name) + ": " + c.what);
+      // input2, from the embed parameters: every key is matched against it.
+      veilhost::Instance& typing = open(mode.minor, {{"input2", c.pattern}});
+      EXPECT_LT(millisecondsTaken([&] { typing.typeText(typed); }), 4 * kHangBoundMs);
+      EXPECT_EQ(text(typing), c.letsThrough ? typed : "");
+
+      // input3, set by the page: every output call checks the text against it.
+      veilhost::Instance& calling = open(mode.minor);
+      veilhost::ScriptObject& obj = page(calling);
+      calling.typeText(typed);
+      ASSERT_TRUE(obj.setProperty("input3", Value::string(c.pattern)));
+      double ms = 0;
+      auto call = [&](const char* method) {
+        veilhost::CallResult r;
+        ms += millisecondsTaken([&] { r = obj.invoke(method); });
+        EXPECT_TRUE(r.answered);
+        return r;
+      };
+      for (int round = 0; round < 2; ++round) {
+        for (const char* method : {"get_output1", "get_output2", "get_output21"}) {
+          SCOPED_TRACE(method);
+          EXPECT_EQ(call(method).hasResult, c.letsThrough && std::string(method) != "get_output21")
+              << "get_output21 has no SM2 key";
+          EXPECT_EQ(call("get_output5").result, Value::int32(c.letsThrough ? 0 : 1));
+        }
+      }
+      EXPECT_LT(ms, 4 * kHangBoundMs);
+    }
+  }
+}
+
+}  // namespace
