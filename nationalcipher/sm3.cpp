@@ -204,8 +204,15 @@ sm3_detail::CompressFunction chosenCompression() {
 
 int SM3_Init(SM3_CTX* c) {
   if (c == nullptr) return 0;
-  std::memset(c, 0, sizeof *c);
   std::memcpy(c->V, IV, sizeof IV);
+  c->Nl = 0;
+  c->Nh = 0;
+  // W and W' zeroed with vector stores: for a record this size the string
+  // instruction the compiler picks for a memset takes longer to start than
+  // these take to run, once per digest.
+  const Words4 zero{};
+  for (int k = 0; k < 68; k += 4) store4(c->W + k, zero);
+  for (int k = 0; k < 64; k += 4) store4(c->W1 + k, zero);
   return 1;
 }
 
