@@ -93,6 +93,24 @@ template <int j>
   s.E = P0(TT2);
 }
 
+// Expands, in round j, the word that round is the first to need, Wj+4, and
+// W'j: the scalar form of the expansion, run alongside the rounds' long chain
+// of dependent operations instead of before it.
+template <int j>
+[[gnu::always_inline]] inline void expandForRound(uint32_t* W, uint32_t* W1) {
+  constexpr int k = j + 4;
+  if constexpr (k >= 16) W[k] = P1(W[k - 16] ^ W[k - 9] ^ ROL(W[k - 3], 15)) ^ ROL(W[k - 13], 7) ^ W[k - 6];
+  W1[j] = W[j] ^ W[k];
+  // The expansion is kept in the context, not in registers: without this
+  // fence the compiler holds dozens of words for later rounds and spills them.
+  asm("" ::: "memory");
+}
+
+template <int... j>
+[[gnu::always_inline]] inline void scalarRounds(State& s, uint32_t* W, uint32_t* W1, std::integer_sequence<int, j...>) {
+  ((expandForRound<j>(W, W1), round<j>(s, W, W1)), ...);
+}
+
 // Four words in one vector register, through the compiler's vector extensions
 // (SSE2 on any x86-64, NEON elsewhere, wider sets where a target asks).
 typedef uint32_t Words4 __attribute__((vector_size(16)));
@@ -159,13 +177,8 @@ template <int... g>
    ...);
 }
 
-// The compression of the block in W0..W15, the expansion done alongside the
-// rounds so the processor runs it in their slack. Every round is written out,
-// so each rotated constant is an immediate and A..H stay in registers.
-[[gnu::always_inline]] inline void compress(uint32_t* V, uint32_t* W, uint32_t* W1) {
-  Expansion expansion(W);
-  State s{V[0], V[1], V[2], V[3], V[4], V[5], V[6], V[7]};
-  allRounds(s, expansion, W, W1, std::make_integer_sequence<int, 16>{});
+// V ^= (A..H) at the end of a compression.
+[[gnu::always_inline]] inline void feedForward(uint32_t* V, const State& s) {
   V[0] ^= s.A;
   V[1] ^= s.B;
   V[2] ^= s.C;
@@ -176,27 +189,50 @@ template <int... g>
   V[7] ^= s.H;
 }
 
-// The same compression compiled for the base instruction set and, on x86-64,
-// again for processors with more: AVX2 with BMI2 (three-operand vector forms,
-// rotations that leave the flags alone), and AVX-512VL (one-instruction vector
-// rotations).
-void compressPortable(uint32_t* V, uint32_t* W, uint32_t* W1) { compress(V, W, W1); }
+// The compression of the block in W0..W15 with the expansion in the integer
+// units, a word per round. Every round is written out, so each rotated
+// constant is an immediate and A..H stay in registers.
+void compressScalar(uint32_t* V, uint32_t* W, uint32_t* W1) {
+  State s{V[0], V[1], V[2], V[3], V[4], V[5], V[6], V[7]};
+  scalarRounds(s, W, W1, std::make_integer_sequence<int, 64>{});
+  feedForward(V, s);
+}
+
 #if defined(__x86_64__)
-[[gnu::target("avx2,bmi2")]] void compressAvx2(uint32_t* V, uint32_t* W, uint32_t* W1) { compress(V, W, W1); }
+// The same compression with the expansion in the vector units, four words a
+// step, compiled for AVX2 with BMI2 (three-operand vector forms, rotations
+// that leave the flags alone) and for AVX-512VL (one-instruction vector
+// rotations).
+[[gnu::always_inline]] inline void compressVector(uint32_t* V, uint32_t* W, uint32_t* W1) {
+  Expansion expansion(W);
+  State s{V[0], V[1], V[2], V[3], V[4], V[5], V[6], V[7]};
+  allRounds(s, expansion, W, W1, std::make_integer_sequence<int, 16>{});
+  feedForward(V, s);
+}
+[[gnu::target("avx2,bmi2")]] void compressAvx2(uint32_t* V, uint32_t* W, uint32_t* W1) { compressVector(V, W, W1); }
 [[gnu::target("avx2,bmi2,avx512vl")]] void compressAvx512(uint32_t* V, uint32_t* W, uint32_t* W1) {
-  compress(V, W, W1);
+  compressVector(V, W, W1);
 }
 bool hasAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"); }
 bool hasAvx512() { return hasAvx2() && __builtin_cpu_supports("avx512vl"); }
 #endif
 bool always() { return true; }
 
-// The form SM3_Transform runs: the last usable one.
+// The form SM3_Transform runs. The rounds are one long chain of dependent
+// integer steps with room beside it; the expansion fills that room. On AMD's
+// cores the vector units are separate from the integer ones, so the vector
+// expansion costs the rounds nothing: the last usable vector form is taken.
+// On Intel's cores vector and integer work share the same ports, and the
+// scalar form measures faster.
 sm3_detail::CompressFunction chosenCompression() {
-  sm3_detail::CompressFunction chosen = nullptr;
-  for (const sm3_detail::CompressionForm& form : sm3_detail::compressionForms()) {
-    if (form.usable()) chosen = form.compress;
+  sm3_detail::CompressFunction chosen = compressScalar;
+#if defined(__x86_64__)
+  if (__builtin_cpu_is("amd")) {
+    for (const sm3_detail::CompressionForm& form : sm3_detail::compressionForms()) {
+      if (form.usable()) chosen = form.compress;
+    }
   }
+#endif
   return chosen;
 }
 
@@ -250,7 +286,7 @@ void SM3_Transform(SM3_CTX* c) {
 
 std::span<const sm3_detail::CompressionForm> sm3_detail::compressionForms() {
   static constexpr CompressionForm forms[] = {
-      {"portable", compressPortable, always},
+      {"scalar", compressScalar, always},
 #if defined(__x86_64__)
       {"AVX2", compressAvx2, hasAvx2},
       {"AVX-512VL", compressAvx512, hasAvx512},

@@ -1,6 +1,8 @@
-// The forms of the SM3 compression: one source compiled for several
-// instruction sets, the one a processor runs chosen once at first use.
-// Internal to the library; the tests check every form against the portable one.
+// The forms of the SM3 compression: the message expansion done a word at a
+// time in the integer units, or four words at a time in the vector units
+// (compiled for the instruction sets that have them); the one a processor
+// runs is chosen once, at first use. Internal to the library; the tests check
+// every form this processor can run against the scalar one.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +19,7 @@ struct CompressionForm {
   bool (*usable)();  // whether this processor can run it
 };
 
-// Every form this build has, the portable one first; SM3_Transform runs the
-// last one the processor can.
+// Every form this build has, the scalar one (which every processor runs) first.
 std::span<const CompressionForm> compressionForms();
 
 }  // namespace nationalcipher::sm3_detail
