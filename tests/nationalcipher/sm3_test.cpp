@@ -9,6 +9,7 @@
 #include "crypto/openssl_reference.h"
 #include "nationalcipher/m_sm3.h"
 #include "nationalcipher/random_bytes.h"
+#include "nationalcipher/sm3_compression_forms.h"
 #include "nationalcipher/sm_reference.h"
 
 namespace {
@@ -124,6 +125,9 @@ TEST(Sm3, UpdateLeavesTheContextOfByteByByteAbsorbing) {
       {"low count wraps", 0u - 8 * 1000, 5},
       {"low count wraps mid-block", 0u - 8 * 1003, 5},
       {"both counts wrap", 0u - 8 * 700, 0xFFFFFFFF},
+      // 3000 bytes leave 4 before the low count wraps: the padding completes
+      // that block, so the carry comes from finishing.
+      {"padding wraps the low count", 0u - 8 * 3004, 7},
   };
   std::mt19937 pick(20260412);
   std::uniform_int_distribution<std::size_t> pieceSize(0, 200);
@@ -192,6 +196,34 @@ TEST(Sm3, NullArgumentsAreRefusedAndLeaveTheContextUsable) {
   ASSERT_EQ(SM3_Update(&c, "c", 1), 1);
   ASSERT_EQ(SM3_Final(&c, md), 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(md), 32), smref::sm3("abc"));
+}
+
+// The compression comes in several forms and SM3_Transform runs the one
+// chosen for this processor; the digests above check that one against
+// OpenSSL. Every form this processor can run must leave the same V, W16..W67
+// and W' as the scalar one on random blocks and chaining values.
+TEST(Sm3, EveryCompressionFormMatchesTheScalarOne) {
+  const auto forms = sm3_detail::compressionForms();
+  ASSERT_FALSE(forms.empty());
+  std::mt19937 pick(20260501);
+  for (int block = 0; block < 50; ++block) {
+    SM3_CTX start;
+    ASSERT_EQ(SM3_Init(&start), 1);
+    for (uint32_t& v : start.V) v = pick();
+    for (int k = 0; k < 16; ++k) start.W[k] = pick();
+    SM3_CTX scalar = start;
+    forms[0].compress(scalar.V, scalar.W, scalar.W1);
+    for (const sm3_detail::CompressionForm& form : forms.subspan(1)) {
+      if (!form.usable()) continue;
+      SCOPED_TRACE(form.name);
+      SM3_CTX other = start;
+      form.compress(other.V, other.W, other.W1);
+      ASSERT_TRUE(sameContext(other, scalar)) << "block " << block;
+    }
+    SM3_CTX transformed = start;
+    SM3_Transform(&transformed);
+    ASSERT_TRUE(sameContext(transformed, scalar)) << "block " << block;
+  }
 }
 
 TEST(Sm3Record, CarriesItsIdentifierAndSizes) {
