@@ -11,35 +11,25 @@
 #include <cstdlib>
 #include <memory>
 
+#include "crypto/openssl_ptr.h"
+
 namespace bench_fetched {
 
-struct MdDeleter {
-  void operator()(EVP_MD* md) const noexcept { EVP_MD_free(md); }
-};
-struct CipherDeleter {
-  void operator()(EVP_CIPHER* cipher) const noexcept { EVP_CIPHER_free(cipher); }
-};
-using Digest = std::unique_ptr<EVP_MD, MdDeleter>;
-using Cipher = std::unique_ptr<EVP_CIPHER, CipherDeleter>;
+using Digest = std::unique_ptr<EVP_MD, crypto::OpensslDeleter<EVP_MD_free>>;
+using Cipher = std::unique_ptr<EVP_CIPHER, crypto::OpensslDeleter<EVP_CIPHER_free>>;
 
-// OpenSSL's digest `name`; the run stops if OpenSSL lacks it.
-inline Digest fetchDigest(const char* name) {
-  Digest md(EVP_MD_fetch(nullptr, name, nullptr));
-  if (!md) {
-    std::fprintf(stderr, "bench: OpenSSL has no digest %s\n", name);
+// OpenSSL's algorithm `name` through `fetch`; the run stops if OpenSSL lacks it.
+template <typename Owned, auto Fetch>
+Owned fetchOrStop(const char* name) {
+  Owned algorithm(Fetch(nullptr, name, nullptr));
+  if (!algorithm) {
+    std::fprintf(stderr, "bench: OpenSSL has no %s\n", name);
     std::exit(1);
   }
-  return md;
+  return algorithm;
 }
 
-// OpenSSL's cipher `name`; the run stops if OpenSSL lacks it.
-inline Cipher fetchCipher(const char* name) {
-  Cipher cipher(EVP_CIPHER_fetch(nullptr, name, nullptr));
-  if (!cipher) {
-    std::fprintf(stderr, "bench: OpenSSL has no cipher %s\n", name);
-    std::exit(1);
-  }
-  return cipher;
-}
+inline Digest fetchDigest(const char* name) { return fetchOrStop<Digest, EVP_MD_fetch>(name); }
+inline Cipher fetchCipher(const char* name) { return fetchOrStop<Cipher, EVP_CIPHER_fetch>(name); }
 
 }  // namespace bench_fetched
