@@ -104,10 +104,8 @@ void get_output11(MethodCall& call) {
   if (typed.length() == 0 || !passesOutputCheck(call.obj, typed)) return;
   std::string text = ns_string::utf8UpToFirstZero(typed);
   const ns_string::WipeOnExit wipeText(text);
-  std::string message = lengthPrefix(typed.length());
+  std::string message = lengthPrefix(typed.length()) + text;
   const ns_string::WipeOnExit wipeMessage(message);
-  message.reserve(message.size() + text.size());  // grown once, before it holds any of the text
-  message += text;
   std::string key = crypto::Base64::decode64(crypto::GetCertByID(call.obj.m_certid));
   std::string rsa = crypto::Base64::encode64(crypto::RsaEncrypt(key, message, kPkcs1));
   if (rsa.empty()) return;

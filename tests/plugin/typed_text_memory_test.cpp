@@ -33,9 +33,11 @@ using veilhost::Value;
 
 // Typed texts that nothing else in the process holds by chance. The short one
 // fits a string's inline storage; the long one needs heap storage, after it
-// began inline.
+// began inline. Its first 20 characters fit inline in UTF-16 but not in
+// UTF-8, and outgrow a first heap block as some outputs add to them.
 constexpr std::string_view kShortText = "S3cret!Zq";
 constexpr std::string_view kLongText = "S3cret!Zq/Kx7#Vw2$Mp9&Tg4*Lr8+Yh5=Nb3~Qd6";
+constexpr std::string_view kMiddleText = kLongText.substr(0, 20);
 
 // The search looks for every piece of six characters that starts at a
 // multiple of six, so that a copy of part of a text (an earlier state of the
@@ -139,7 +141,8 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
     return copiesOfTheTexts(live_heap::Searched::FreedOnly);
   }
 
-  // The searched blocks holding a piece of either text, in UTF-8 or UTF-16,
+  // The searched blocks holding a piece of either text, in UTF-8, in UTF-16 or
+  // as the upper-case hex digits of its bytes (the form some outputs encrypt),
   // described. The pieces are made on the stack, out of the searched heap.
   static std::string copiesOfTheTexts(live_heap::Searched searched = live_heap::Searched::LiveAndFreed) {
     std::string found;
@@ -147,16 +150,24 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
       for (std::size_t at = 0; at + kPieceLength <= text.size(); at += kPieceLength) {
         char utf8[kPieceLength];
         char utf16[2 * kPieceLength];
+        char hex[2 * kPieceLength];
         for (std::size_t i = 0; i < kPieceLength; ++i) {
-          utf8[i] = text[at + i];
-          utf16[2 * i] = text[at + i];  // ASCII: the low byte first, then zero
+          const auto c = static_cast<unsigned char>(text[at + i]);
+          utf8[i] = static_cast<char>(c);
+          utf16[2 * i] = static_cast<char>(c);  // ASCII: the low byte first, then zero
           utf16[2 * i + 1] = 0;
+          hex[2 * i] = "0123456789ABCDEF"[c >> 4];
+          hex[2 * i + 1] = "0123456789ABCDEF"[c & 0x0F];
         }
-        for (std::string_view needle : {std::string_view(utf8, sizeof utf8), std::string_view(utf16, sizeof utf16)}) {
+        const struct {
+          const char* form;
+          std::string_view needle;
+        } forms[] = {{"UTF-8", {utf8, sizeof utf8}}, {"UTF-16", {utf16, sizeof utf16}}, {"hex", {hex, sizeof hex}}};
+        for (const auto& [form, needle] : forms) {
           const std::vector<live_heap::Finding> findings = live_heap::blocksHolding(needle, searched);
           if (findings.empty()) continue;
           // Named by place, not spelled out: the message stays on the heap.
-          found += (needle.size() == kPieceLength ? "UTF-8" : "UTF-16") + std::string(" characters ") +
+          found += form + std::string(" characters ") +
                    std::to_string(at) + " to " + std::to_string(at + kPieceLength - 1) + " of a " +
                    std::to_string(text.size()) + "-character text in\n" + live_heap::describe(findings);
         }
@@ -179,6 +190,7 @@ TEST_P(TypedTextMemory, NoCopyKeptNorFreedUnwiped) {
   } cases[] = {
       {"short text, masked field", kShortText, false, true},
       {"long text, masked field", kLongText, false, true},
+      {"20-character text, masked field", kMiddleText, false, true},
       {"long text, plain field", kLongText, true, true},
       {"long text, masked field, no output-time pattern", kLongText, false, false},
   };
@@ -189,8 +201,15 @@ TEST_P(TypedTextMemory, NoCopyKeptNorFreedUnwiped) {
     std::unique_ptr<veilhost::Instance> instance = openInstance(c.plainText, c.outputCheck);
     veilhost::ScriptObject page = instance->scriptableObject();
     ASSERT_TRUE(page);
-    // Each key matches, scores and redraws the text as it then stands.
-    EXPECT_EQ(copiesFreedBy([&] { instance->typeText(c.typed); }), "") << "while typing";
+    // Each key matches, scores and redraws the text as it then stands; the
+    // space that follows is refused by the allowed-text pattern, in the
+    // hosted field after matching the whole text it would make.
+    EXPECT_EQ(copiesFreedBy([&] {
+                instance->typeText(c.typed);
+                instance->typeText(" ");
+              }),
+              "")
+        << "while typing";
     // The search sees the text where the field keeps it while it is typed.
     EXPECT_NE(copiesOfTheTexts(), "");
     EXPECT_EQ(copiesFreedBy([&] { runOutputs(page, c.typed, c.outputCheck); }), "") << "while producing the outputs";
