@@ -30,8 +30,8 @@ std::string utf8UpToFirstZero(const icu::UnicodeString& text) {
   std::string out(3 * static_cast<std::size_t>(units), '\0');
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, text.getBuffer(), units, 0xFFFD, nullptr,
-                     &status);
+  const auto room = static_cast<int32_t>(std::min<std::size_t>(out.size(), INT32_MAX));
+  u_strToUTF8WithSub(out.data(), room, &length, text.getBuffer(), units, 0xFFFD, nullptr, &status);
   if (U_FAILURE(status)) length = 0;
   std::size_t zero = std::string_view(out.data(), static_cast<std::size_t>(length)).find('\0');
   out.resize(zero == std::string_view::npos ? static_cast<std::size_t>(length) : zero);
