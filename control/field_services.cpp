@@ -43,4 +43,10 @@ void updatepasslevel(NPObject* npobj, std::string_view text) {
   setInt32(obj->m_simplepass, simple);
 }
 
+void updatepasslevel(NPObject* npobj, const icu::UnicodeString& text) {
+  std::string utf8 = ns_string::utf8UpToFirstZero(text);
+  const ns_string::WipeOnExit wipeUtf8(utf8);
+  updatepasslevel(npobj, utf8);
+}
+
 }  // namespace veilfield

@@ -1,6 +1,8 @@
 // Services of the scriptable object for the self-drawn field.
 #pragma once
 
+#include <unicode/unistr.h>
+
 #include <string_view>
 
 #include "npapi/npapi.h"
@@ -19,5 +21,9 @@ int ischarallowed(NPP instance, char c);
 
 // updatepasslevel stores the strength values of the text (UTF-8) in the object.
 void updatepasslevel(NPObject* obj, std::string_view text);
+
+// The same for the text as the field holds it, scored as its UTF-8 form up to
+// the first zero; that form is wiped once scored.
+void updatepasslevel(NPObject* obj, const icu::UnicodeString& text);
 
 }  // namespace veilfield

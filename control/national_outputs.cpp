@@ -2,7 +2,9 @@
 // SM3 digest, SM2-encrypted under the page's key input13, and the two SM2
 // forms that are then SM4-wrapped. Every working buffer is sized to its data,
 // so a text of any length gets its full result.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +15,7 @@
 #include "control/variant_convert.h"
 #include "crypto/base64.h"
 #include "crypto/hex_codec.h"
+#include "foundation/text_wipe.h"
 #include "nationalcipher/sm2_encrypt_key_text.h"
 #include "nationalcipher/sm3_hex_digest.h"
 #include "nationalcipher/sm4_wrap.h"
@@ -52,7 +55,11 @@ std::string encryptUnderSm2Key(const editorplugin& obj, std::string_view message
 // The message of get_output22: the byte count in decimal with at least two
 // digits, the bytes, then zero bytes up to 32 (a longer message is kept whole).
 std::string lengthPrefixedMessage(std::string_view text) {
-  std::string message = text.size() < 10 ? "0" : "";
+  std::string message;
+  // Grown once, before it holds any of the text, which no outgrown storage
+  // may keep.
+  message.reserve(std::max(kMessageFill, text.size() + std::numeric_limits<std::size_t>::digits10 + 2));
+  message += text.size() < 10 ? "0" : "";
   message += std::to_string(text.size());
   message += text;
   if (message.size() < kMessageFill) message.resize(kMessageFill, '\0');
@@ -65,6 +72,7 @@ std::string lengthPrefixedMessage(std::string_view text) {
 void get_output17(MethodCall& call) {
   std::optional<std::string> text = textWithSettings(call.obj, false);
   if (!text) return;
+  const ns_string::WipeOnExit wipeText(*text);
   setStringResult(call.result, wrapUnderSm4(call.obj, *text));
 }
 
@@ -73,6 +81,7 @@ void get_output17(MethodCall& call) {
 void get_output18(MethodCall& call) {
   std::optional<std::string> text = textForOutput(call.obj, true);
   if (!text) return;
+  const ns_string::WipeOnExit wipeText(*text);
   setStringResult(call.result, nationalcipher::sm3hex(*text));
 }
 
@@ -81,6 +90,7 @@ void get_output18(MethodCall& call) {
 void get_output19(MethodCall& call) {
   std::optional<std::string> text = textWithSettings(call.obj, true);
   if (!text) return;
+  const ns_string::WipeOnExit wipeText(*text);
   setStringResult(call.result, crypto::string2hex(encryptUnderSm2Key(call.obj, *text)));
 }
 
@@ -89,7 +99,10 @@ void get_output19(MethodCall& call) {
 void get_output21(MethodCall& call) {
   std::optional<std::string> text = textWithSettings(call.obj, true);
   if (!text) return;
-  const std::string cipher = encryptUnderSm2Key(call.obj, crypto::string2hex(*text));
+  const ns_string::WipeOnExit wipeText(*text);
+  std::string hexText = crypto::string2hex(*text);
+  const ns_string::WipeOnExit wipeHexText(hexText);
+  const std::string cipher = encryptUnderSm2Key(call.obj, hexText);
   if (cipher.empty()) return;
   setStringResult(call.result, wrapUnderSm4(call.obj, crypto::Base64::encode64(cipher)));
 }
@@ -100,7 +113,12 @@ void get_output21(MethodCall& call) {
 void get_output22(MethodCall& call) {
   std::optional<std::string> text = textWithSettings(call.obj, true);
   if (!text) return;
-  const std::string cipher = encryptUnderSm2Key(call.obj, crypto::string2hex(lengthPrefixedMessage(*text)));
+  const ns_string::WipeOnExit wipeText(*text);
+  std::string message = lengthPrefixedMessage(*text);
+  const ns_string::WipeOnExit wipeMessage(message);
+  std::string hexMessage = crypto::string2hex(message);
+  const ns_string::WipeOnExit wipeHexMessage(hexMessage);
+  const std::string cipher = encryptUnderSm2Key(call.obj, hexMessage);
   if (cipher.empty()) return;
   setStringResult(call.result, wrapUnderSm4(call.obj, crypto::string2hex(cipher)));
 }

@@ -1,5 +1,7 @@
 #include "control/passlevel.h"
 
+#include "foundation/text_wipe.h"
+
 namespace veilfield {
 
 namespace {
@@ -27,6 +29,7 @@ int passlevel(std::string_view text, int* simple) {
   if (text.empty()) return 0;
   if (simple != nullptr) {
     std::string copy(text);
+    const ns_string::WipeOnExit wipeCopy(copy);
     *simple = issimplepass(copy);
   }
   bool digit = false, letter = false, other = false;

@@ -21,6 +21,7 @@
 #include "crypto/rsa_encrypt.h"
 #include "crypto/text_pin_encoders.h"
 #include "foundation/ns_string.h"
+#include "foundation/text_wipe.h"
 
 namespace veilfield {
 
@@ -87,9 +88,11 @@ std::string encryptUnderHexKey(const MethodCall& call, std::string_view hexkey, 
 void get_output10(MethodCall& call) {
   std::optional<std::string> text = textForOutput(call.obj, false);
   if (!text) return;
+  const ns_string::WipeOnExit wipeText(*text);
   const editorplugin& obj = call.obj;
   if (obj.m_rsablockkey.empty() || obj.m_rsablocktext.empty()) return;
   std::string block = crypto::PaddingMsg(*text, obj.m_rsablocktext);
+  const ns_string::WipeOnExit wipeBlock(block);
   std::string cipher = crypto::RsaEncrypt(crypto::hex2string(obj.m_rsablockkey), block, kRawRsa);
   setStringResult(call.result, crypto::Base64::encode64(cipher));
 }
@@ -99,7 +102,10 @@ void get_output10(MethodCall& call) {
 void get_output11(MethodCall& call) {
   icu::UnicodeString typed = readTypedText(call.obj);
   if (typed.length() == 0 || !passesOutputCheck(call.obj, typed)) return;
-  std::string message = lengthPrefix(typed.length()) + ns_string::utf8UpToFirstZero(typed);
+  std::string text = ns_string::utf8UpToFirstZero(typed);
+  const ns_string::WipeOnExit wipeText(text);
+  std::string message = lengthPrefix(typed.length()) + text;
+  const ns_string::WipeOnExit wipeMessage(message);
   std::string key = crypto::Base64::decode64(crypto::GetCertByID(call.obj.m_certid));
   std::string rsa = crypto::Base64::encode64(crypto::RsaEncrypt(key, message, kPkcs1));
   if (rsa.empty()) return;
@@ -112,6 +118,7 @@ void get_output11(MethodCall& call) {
 void get_output13(MethodCall& call) {
   std::optional<std::string> text = textForOutput(call.obj, true);
   if (!text) return;
+  const ns_string::WipeOnExit wipeText(*text);
   const std::string& certificate = call.obj.m_rsacert;
   std::string rsa;
   switch (crypto::getcertformat(certificate)) {
@@ -137,6 +144,7 @@ void get_output13(MethodCall& call) {
 void get_output14(MethodCall& call) {
   std::optional<std::string> text = textForOutput(call.obj, true);
   if (!text) return;
+  const ns_string::WipeOnExit wipeText(*text);
   editorplugin& obj = call.obj;
   if (obj.m_rsakey.empty()) return;
   if (obj.m_auxtext.empty()) obj.m_auxtext = kDefaultAuxText;
@@ -162,6 +170,7 @@ void get_output15(MethodCall& call) {
   const editorplugin& obj = call.obj;
   if (obj.m_rsakey.empty()) return;
   std::string text = ns_string::utf8UpToFirstZero(typed);
+  const ns_string::WipeOnExit wipeText(text);
   std::vector<char> buffer = encoderBuffer(obj.m_rsakey);
   if (crypto::EncodeLenPrefixedRawRsa(obj.m_rsakey, text, buffer, crypto::kFillRandom) != 0) return;
   setStringResult(call.result, wrapUnderSessionKey(obj, encodedText(buffer)));

@@ -3,6 +3,7 @@
 #include "control/variant_convert.h"
 #include "crypto/md5_hex_digest.h"
 #include "foundation/ns_string.h"
+#include "foundation/text_wipe.h"
 
 namespace veilfield {
 
@@ -11,6 +12,7 @@ namespace veilfield {
 void get_output1(MethodCall& call) {
   std::optional<std::string> text = textForOutput(call.obj, true);
   if (!text) return;
+  const ns_string::WipeOnExit wipeText(*text);
   setStringResult(call.result, wrapUnderSessionKey(call.obj, *text));
 }
 

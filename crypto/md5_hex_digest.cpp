@@ -4,6 +4,7 @@
 
 #include "crypto/hex_codec.h"
 #include "foundation/ns_string.h"
+#include "foundation/text_wipe.h"
 
 namespace crypto {
 
@@ -20,7 +21,9 @@ std::string md5hex(std::string_view bytes) noexcept {
 
 icu::UnicodeString md5HexDigest(const icu::UnicodeString& text) noexcept {
   try {
-    return icu::UnicodeString::fromUTF8(md5hex(ns_string::utf8UpToFirstZero(text)));
+    std::string utf8 = ns_string::utf8UpToFirstZero(text);
+    const ns_string::WipeOnExit wipeUtf8(utf8);
+    return icu::UnicodeString::fromUTF8(md5hex(utf8));
   } catch (...) {
     return {};
   }

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/rsa.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "crypto/hex_codec.h"
 #include "crypto/rsa_encrypt.h"
 #include "crypto/rsa_key_loading.h"
+#include "foundation/text_wipe.h"
 
 namespace crypto {
 
@@ -33,9 +35,13 @@ constexpr std::size_t kPinBlockSize = 128;
 std::string_view cText(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // The length-prefixed field of `text`, or nothing for a text too long for it.
-std::optional<std::string> lengthPrefixed(std::string_view text) {
+// Its storage has room for at least `room` bytes from the start, so that a
+// caller who fills it up to `room` leaves no outgrown copy of the text behind.
+std::optional<std::string> lengthPrefixed(std::string_view text, std::size_t room = 0) {
   if (text.size() > kMaxFieldText) return std::nullopt;
-  std::string field = text.size() < 10 ? "0" : "";
+  std::string field;
+  field.reserve(std::max(room, text.size() + 3));
+  field += text.size() < 10 ? "0" : "";
   field += std::to_string(text.size());
   field += text;
   return field;
@@ -102,10 +108,11 @@ int EncodeLenPrefixedRawRsa(std::string_view hexkey, std::string_view text, std:
                             int fillmode) noexcept {
   return guarded([&] {
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
-    std::optional<std::string> message = lengthPrefixed(cText(text));
-    if (!message) return kFailure;
     const int size = key ? EVP_PKEY_get_size(key.get()) : 0;
     const std::size_t k = size > 0 ? static_cast<std::size_t>(size) : 0;
+    std::optional<std::string> message = lengthPrefixed(cText(text), k);
+    if (!message) return kFailure;
+    const ns_string::WipeOnExit wipeMessage(*message);  // the text, then the filler
     if (message->size() < k) {
       switch (fillmode) {
         case kFillZeros:

@@ -3,6 +3,7 @@
 #include "control/edit_np_object.h"
 #include "coregraphics/cg_context.h"
 #include "foundation/ns_string.h"
+#include "foundation/text_wipe.h"
 #include "plugin/instance_record.h"
 #include "plugin/self_drawn_field.h"
 
@@ -42,8 +43,10 @@ void cgdrawfield(NPP instance, const NPCocoaEvent* event) {
 
   // Every character of the text is printable ASCII, so its bytes are its
   // characters and Mac OS Roman draws them as they are.
-  const std::string text = ns_string::utf8UpToFirstZero(record->typedText);
-  const std::string shown = isplaintext(record->scriptObject) != 0 ? text : std::string(text.size(), '*');
+  std::string text = ns_string::utf8UpToFirstZero(record->typedText);
+  const ns_string::WipeOnExit wipeText(text);
+  std::string shown = isplaintext(record->scriptObject) != 0 ? text : std::string(text.size(), '*');
+  const ns_string::WipeOnExit wipeShown(shown);
   const auto shownLength = static_cast<int32_t>(shown.size());
   CGFloat caretX = kTextStartX;
 

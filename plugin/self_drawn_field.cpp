@@ -73,7 +73,7 @@ void cgkeydown(NPP instance, const NPCocoaEvent* event) {
   }
   // The record may be gone if a callback script destroyed the instance.
   record = recordOf(instance);
-  if (record != nullptr) updatepasslevel(record->scriptObject, ns_string::utf8UpToFirstZero(record->typedText));
+  if (record != nullptr) updatepasslevel(record->scriptObject, record->typedText);
 }
 
 void cgfocuschanged(NPP instance, const NPCocoaEvent* event) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "appkit/recorder.h"
+#include "foundation/text_wipe.h"
 
 namespace {
 
@@ -56,9 +57,13 @@ bool NSTextField::becomeFirstResponder() {
 }
 
 bool NSTextField::replaceCharactersInRange(NSRange range, const icu::UnicodeString& replacement) {
-  const icu::UnicodeString original = stringValue();
+  // Both texts may be what the user typed; the cell keeps its own copy of an
+  // accepted edit.
+  icu::UnicodeString original = stringValue();
+  const ns_string::WipeOnExit wipeOriginal(original);
   const NSRange replaced = clampedRange(range, static_cast<NSUInteger>(original.length()));
   icu::UnicodeString proposed = original;
+  const ns_string::WipeOnExit wipeProposed(proposed);
   proposed.replace(static_cast<int32_t>(replaced.location), static_cast<int32_t>(replaced.length), replacement);
   NSRange proposedSelection{replaced.location + static_cast<NSUInteger>(replacement.length()), 0};
   if (NSFormatter* f = cell_->formatter()) {

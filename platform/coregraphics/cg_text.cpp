@@ -6,6 +6,7 @@
 // Cairo has no character spacing, so the glyphs are placed one by one: each
 // at the pen, which then moves by the glyph's advance plus the spacing.
 #include <cairo.h>
+#include <string.h>
 
 #include <cmath>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "coregraphics/cg_context_internal.h"
 #include "coregraphics/outlined_glyph_cache.h"
 #include "foundation/ns_string.h"
+#include "foundation/text_wipe.h"
 
 using cg_internal::Rgba;
 
@@ -111,7 +113,8 @@ bool glyphForCharacter(cairo_scaled_font_t* font, char16_t ch, unsigned long* in
   return found;
 }
 
-// The glyph numbers of the bytes in the selected encoding.
+// The glyph numbers of the bytes in the selected encoding. The bytes may be
+// what the user typed: the text made of them is wiped once read.
 std::vector<unsigned long> glyphIndices(cairo_scaled_font_t* font, CGTextEncoding encoding, const char* bytes,
                                         size_t length) {
   std::vector<unsigned long> out;
@@ -121,6 +124,7 @@ std::vector<unsigned long> glyphIndices(cairo_scaled_font_t* font, CGTextEncodin
     return out;
   }
   icu::UnicodeString text = ns_string::fromDefaultCString(bytes, length);
+  const ns_string::WipeOnExit wipeText(text);
   for (int32_t i = 0; i < text.length(); ++i) {
     unsigned long index = 0;
     if (glyphForCharacter(font, text.charAt(i), &index)) out.push_back(index);
@@ -194,6 +198,9 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
     penY += e.y_advance + spaceY;
   }
   paintGlyphs(c, font.get(), glyphs);
+  // The glyph numbers spell the text in the font's own code.
+  explicit_bzero(indices.data(), indices.size() * sizeof indices[0]);
+  explicit_bzero(glyphs.data(), glyphs.size() * sizeof glyphs[0]);
   CGContextSetTextPosition(c, penX, penY);
 }
 

@@ -1,7 +1,10 @@
 #include "foundation/ns_string.h"
 
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <climits>
 #include <new>
 #include <string_view>
 
@@ -19,10 +22,19 @@ void destroy(NPNSString* s) { delete s; }
 icu::UnicodeString textOf(const NPNSString* s) { return s ? s->text : icu::UnicodeString(); }
 
 std::string utf8UpToFirstZero(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  std::size_t zero = out.find('\0');
-  if (zero != std::string::npos) out.resize(zero);
+  // Converted straight into room for the longest form (three bytes a unit),
+  // so that no other buffer, outgrown or the converter's own, ever holds the
+  // text (which may be what the user typed). Unpaired surrogates become U+FFFD.
+  const int32_t units = text.length();
+  if (units == 0) return {};
+  std::string out(3 * static_cast<std::size_t>(units), '\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  const auto room = static_cast<int32_t>(std::min<std::size_t>(out.size(), INT32_MAX));
+  u_strToUTF8WithSub(out.data(), room, &length, text.getBuffer(), units, 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) length = 0;
+  std::size_t zero = std::string_view(out.data(), static_cast<std::size_t>(length)).find('\0');
+  out.resize(zero == std::string_view::npos ? static_cast<std::size_t>(length) : zero);
   return out;
 }
 
@@ -45,8 +57,10 @@ constexpr char16_t kMacRomanHigh[128] = {
 }  // namespace
 
 icu::UnicodeString fromDefaultCString(const char* bytes, std::size_t length) {
-  icu::UnicodeString out;
-  if (bytes == nullptr || length == 0) return out;
+  if (bytes == nullptr || length == 0) return {};
+  // Room for every character at once: the bytes may be what the user typed,
+  // and storage the text outgrew would be given back holding part of it.
+  icu::UnicodeString out(static_cast<int32_t>(std::min<std::size_t>(length, INT32_MAX)), UChar32{0}, 0);
   for (std::size_t i = 0; i < length; ++i) {
     auto b = static_cast<unsigned char>(bytes[i]);
     out.append(b < 0x80 ? static_cast<char16_t>(b) : kMacRomanHigh[b - 0x80]);

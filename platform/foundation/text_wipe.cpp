@@ -32,4 +32,10 @@ void assignWiping(icu::UnicodeString& text, icu::UnicodeString&& next) {
   text = std::move(next);  // takes the inline units in use or the heap storage; the rest stays zero
 }
 
+void wipeText(std::string& text) {
+  text.resize(text.capacity());  // within the capacity: no new storage
+  explicit_bzero(text.data(), text.size());
+  text.clear();
+}
+
 }  // namespace ns_string

@@ -4,6 +4,8 @@
 
 #include <unicode/unistr.h>
 
+#include <string>
+
 namespace ns_string {
 
 // wipeText overwrites with zeros the storage `text` uses (on the heap or
@@ -18,5 +20,25 @@ void wipeText(icu::UnicodeString& text);
 // storage (removed units past the new end; the start of a text that outgrew
 // its inline room); an edit made on a copy and assigned this way leaves none.
 void assignWiping(icu::UnicodeString& text, icu::UnicodeString&& next);
+
+// wipeText overwrites with zeros the whole storage of a UTF-8 text (its
+// capacity, inline or on the heap, past its end too) and leaves it empty; the
+// storage is given back when the string goes.
+void wipeText(std::string& text);
+
+// WipeOnExit wipes a temporary copy of what the user typed (wipeText) when it
+// goes out of scope. Declared right after the copy, it runs before the copy's
+// own destructor frees the storage.
+template <class Text>
+class WipeOnExit {
+ public:
+  explicit WipeOnExit(Text& text) : text_(text) {}
+  ~WipeOnExit() { wipeText(text_); }
+  WipeOnExit(const WipeOnExit&) = delete;
+  WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+ private:
+  Text& text_;
+};
 
 }  // namespace ns_string

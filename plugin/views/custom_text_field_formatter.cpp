@@ -3,7 +3,6 @@
 #include "control/edit_np_object.h"
 #include "control/field_services.h"
 #include "control/pattern_setting.h"
-#include "foundation/ns_string.h"
 #include "foundation/regex_match.h"
 
 namespace veilfield {
@@ -39,7 +38,7 @@ bool CustomTextFieldFormatter::isPartialStringValid(icu::UnicodeString* partialS
   if (const CompiledPattern* pattern = plugin->m_allowregex.compiled()) {
     if (!letsTextThrough(doesMatchRegStringExp(proposed, *pattern))) return false;
   }
-  updatepasslevel(m_editobject, ns_string::utf8UpToFirstZero(proposed));
+  updatepasslevel(m_editobject, proposed);
   return true;
 }
 

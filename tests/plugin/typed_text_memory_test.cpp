@@ -2,10 +2,11 @@
 // called ClearSeCtrl, once the user has deleted the text key by key, and once
 // the instance is destroyed, no live heap block of the process holds the
 // typed text, in UTF-8 or in UTF-16, whichever mode the field lives in and
-// after the outputs that read the text have run; nor do the blocks that
-// ClearSeCtrl and the destroy free hold it as they are freed. The plug-in is loaded from its
-// shared library as a browser loads it, and every heap block is tracked
-// (support/live_heap.h).
+// after the outputs that read the text have run. Nor does any block that is
+// freed while the text is typed, deleted, drawn, scored and matched, read by
+// the outputs, cleared or destroyed hold it as it is freed: every temporary
+// copy is wiped before it goes. The plug-in is loaded from its shared library
+// as a browser loads it, and every heap block is tracked (support/live_heap.h).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +23,7 @@
 #include "host/instance.h"
 #include "host/plugin.h"
 #include "host/window_surface.h"
+#include "crypto/openssl_reference.h"
 #include "nationalcipher/sm_reference.h"
 #include "support/live_heap.h"
 
@@ -31,9 +33,11 @@ using veilhost::Value;
 
 // Typed texts that nothing else in the process holds by chance. The short one
 // fits a string's inline storage; the long one needs heap storage, after it
-// began inline.
+// began inline. Its first 20 characters fit inline in UTF-16 but not in
+// UTF-8, and outgrow a first heap block as some outputs add to them.
 constexpr std::string_view kShortText = "S3cret!Zq";
 constexpr std::string_view kLongText = "S3cret!Zq/Kx7#Vw2$Mp9&Tg4*Lr8+Yh5=Nb3~Qd6";
+constexpr std::string_view kMiddleText = kLongText.substr(0, 20);
 
 // The search looks for every piece of six characters that starts at a
 // multiple of six, so that a copy of part of a text (an earlier state of the
@@ -71,13 +75,15 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
     url_request_seam::reset();
   }
 
-  // An instance set up as a page with every pattern and key would have it,
-  // given the focus, with `typed` typed into it.
-  std::unique_ptr<veilhost::Instance> typeInto(std::string_view typed, bool plainText) {
+  // An instance set up as a page with every pattern and key would have it
+  // (the output-time pattern only with `outputCheck`), given the focus.
+  std::unique_ptr<veilhost::Instance> openInstance(bool plainText, bool outputCheck) {
     veilhost::InstanceOptions options;
+    const std::string rsaKey = reference::hexOf(reference::rsaPublicKeyDer(reference::rsa1024()));
     options.params = {{"input1", "page key material"}, {"input13", sm2KeyText_}, {"input2", "[!-~]+"},
-                      {"input3", "[!-~]{6,}"}};
+                      {"input5", "1"},                   {"input10", rsaKey},       {"input11", rsaKey}};
     if (plainText) options.params.push_back({"input0", "1"});
+    if (outputCheck) options.params.push_back({"input3", "[!-~]{6,}"});
     std::unique_ptr<veilhost::Instance> instance = plugin_->newInstance(options);
     EXPECT_TRUE(instance->alive());
     surfaces_.push_back(veilhost::WindowSurface::attachTo(*instance));  // drawings really draw
@@ -87,17 +93,30 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
       EXPECT_EQ(instance->getValue(NPPVpluginCoreAnimationLayer, &layer), NPERR_NO_ERROR);
     }
     instance->focus(true);
-    instance->typeText(typed);
+    veilhost::ScriptObject page = instance->scriptableObject();
+    EXPECT_TRUE(page);
+    if (page) {
+      page.setProperty("input8", Value::string(rsaKey));  // the padded block's key and text
+      page.setProperty("input9", Value::string("ab"));
+    }
     return instance;
   }
 
-  // Every output that reads the typed text gives its result.
-  static void runOutputs(const veilhost::ScriptObject& page, std::string_view typed) {
+  // Every output that reads the typed text, each of which gives its result
+  // but two: get_output11 builds its message, then finds that the shipped key
+  // text of input5 is no RSA key; get_output15 takes only digits while the
+  // output-time pattern is set, and refuses the text then.
+  static void runOutputs(const veilhost::ScriptObject& page, std::string_view typed, bool outputCheck) {
     EXPECT_EQ(page.invoke("get_output3").result, Value::int32(static_cast<int32_t>(typed.size())));
-    for (const char* method : {"get_output1", "get_output18", "get_output19"}) {
+    EXPECT_EQ(page.invoke("get_output5").result, Value::int32(0));
+    EXPECT_EQ(page.invoke("get_output8").result, Value::int32(0));
+    EXPECT_FALSE(page.invoke("get_output11").hasResult);
+    EXPECT_EQ(page.invoke("get_output15").hasResult, !outputCheck);
+    for (const char* method : {"get_output1", "get_output2", "get_output10", "get_output13",
+                               "get_output14", "get_output17", "get_output18", "get_output19", "get_output21",
+                               "get_output22"}) {
       SCOPED_TRACE(method);
-      veilhost::CallResult r = page.invoke(method);
-      EXPECT_TRUE(r.hasResult);
+      EXPECT_TRUE(page.invoke(method, {Value::int32(0)}).hasResult);
     }
   }
 
@@ -112,24 +131,43 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
     return copiesOfTheTexts();
   }
 
-  // The live blocks holding a piece of either text, in UTF-8 or UTF-16,
+  // Runs `step` and searches only the blocks it freed, for a step after which
+  // the field still rightly holds the text.
+  template <class Step>
+  static std::string copiesFreedBy(Step step) {
+    live_heap::Quarantine freedByStep;
+    step();
+    freedByStep.close();
+    return copiesOfTheTexts(live_heap::Searched::FreedOnly);
+  }
+
+  // The searched blocks holding a piece of either text, in UTF-8, in UTF-16 or
+  // as the upper-case hex digits of its bytes (the form some outputs encrypt),
   // described. The pieces are made on the stack, out of the searched heap.
-  static std::string copiesOfTheTexts() {
+  static std::string copiesOfTheTexts(live_heap::Searched searched = live_heap::Searched::LiveAndFreed) {
     std::string found;
     for (std::string_view text : {kShortText, kLongText}) {
       for (std::size_t at = 0; at + kPieceLength <= text.size(); at += kPieceLength) {
         char utf8[kPieceLength];
         char utf16[2 * kPieceLength];
+        char hex[2 * kPieceLength];
         for (std::size_t i = 0; i < kPieceLength; ++i) {
-          utf8[i] = text[at + i];
-          utf16[2 * i] = text[at + i];  // ASCII: the low byte first, then zero
+          const auto c = static_cast<unsigned char>(text[at + i]);
+          utf8[i] = static_cast<char>(c);
+          utf16[2 * i] = static_cast<char>(c);  // ASCII: the low byte first, then zero
           utf16[2 * i + 1] = 0;
+          hex[2 * i] = "0123456789ABCDEF"[c >> 4];
+          hex[2 * i + 1] = "0123456789ABCDEF"[c & 0x0F];
         }
-        for (std::string_view needle : {std::string_view(utf8, sizeof utf8), std::string_view(utf16, sizeof utf16)}) {
-          const std::vector<live_heap::Finding> findings = live_heap::blocksHolding(needle);
+        const struct {
+          const char* form;
+          std::string_view needle;
+        } forms[] = {{"UTF-8", {utf8, sizeof utf8}}, {"UTF-16", {utf16, sizeof utf16}}, {"hex", {hex, sizeof hex}}};
+        for (const auto& [form, needle] : forms) {
+          const std::vector<live_heap::Finding> findings = live_heap::blocksHolding(needle, searched);
           if (findings.empty()) continue;
           // Named by place, not spelled out: the message stays on the heap.
-          found += (needle.size() == kPieceLength ? "UTF-8" : "UTF-16") + std::string(" characters ") +
+          found += form + std::string(" characters ") +
                    std::to_string(at) + " to " + std::to_string(at + kPieceLength - 1) + " of a " +
                    std::to_string(text.size()) + "-character text in\n" + live_heap::describe(findings);
         }
@@ -143,24 +181,38 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
   std::vector<std::shared_ptr<veilhost::WindowSurface>> surfaces_;
 };
 
-TEST_P(TypedTextMemory, NoCopyOnceClearedDeletedOrDestroyed) {
+TEST_P(TypedTextMemory, NoCopyKeptNorFreedUnwiped) {
   const struct {
     const char* what;
     std::string_view typed;
     bool plainText;
+    bool outputCheck;
   } cases[] = {
-      {"short text, masked field", kShortText, false},
-      {"long text, masked field", kLongText, false},
-      {"long text, plain field", kLongText, true},
+      {"short text, masked field", kShortText, false, true},
+      {"long text, masked field", kLongText, false, true},
+      {"20-character text, masked field", kMiddleText, false, true},
+      {"long text, plain field", kLongText, true, true},
+      {"long text, masked field, no output-time pattern", kLongText, false, false},
   };
+  const std::optional<veilhost::Key> backspace = veilhost::namedKey("backspace");
+  ASSERT_TRUE(backspace);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::unique_ptr<veilhost::Instance> instance = typeInto(c.typed, c.plainText);
+    std::unique_ptr<veilhost::Instance> instance = openInstance(c.plainText, c.outputCheck);
     veilhost::ScriptObject page = instance->scriptableObject();
     ASSERT_TRUE(page);
+    // Each key matches, scores and redraws the text as it then stands; the
+    // space that follows is refused by the allowed-text pattern, in the
+    // hosted field after matching the whole text it would make.
+    EXPECT_EQ(copiesFreedBy([&] {
+                instance->typeText(c.typed);
+                instance->typeText(" ");
+              }),
+              "")
+        << "while typing";
     // The search sees the text where the field keeps it while it is typed.
     EXPECT_NE(copiesOfTheTexts(), "");
-    runOutputs(page, c.typed);
+    EXPECT_EQ(copiesFreedBy([&] { runOutputs(page, c.typed, c.outputCheck); }), "") << "while producing the outputs";
 
     EXPECT_EQ(copiesAfter([&] { EXPECT_TRUE(page.invoke("ClearSeCtrl").answered); }), "") << "after ClearSeCtrl";
     EXPECT_EQ(page.invoke("get_output3").result, Value::int32(0));
@@ -168,15 +220,16 @@ TEST_P(TypedTextMemory, NoCopyOnceClearedDeletedOrDestroyed) {
     // The hosted field refuses to delete the last character, which the
     // allowed-text pattern needs; one character is no piece of the text.
     instance->typeText(c.typed);
-    const std::optional<veilhost::Key> backspace = veilhost::namedKey("backspace");
-    ASSERT_TRUE(backspace);
-    for (std::size_t i = 0; i < c.typed.size(); ++i) instance->press(*backspace);
+    EXPECT_EQ(copiesAfter([&] {
+                for (std::size_t i = 0; i < c.typed.size(); ++i) instance->press(*backspace);
+              }),
+              "")
+        << "after deleting the text key by key";
     EXPECT_LE(page.invoke("get_output3").result.intValue(), 1);
-    EXPECT_EQ(copiesOfTheTexts(), "") << "after deleting the text key by key";
     EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
 
     instance->typeText(c.typed);
-    runOutputs(page, c.typed);
+    runOutputs(page, c.typed, c.outputCheck);
     instance->focus(false);
     page.release();
     EXPECT_EQ(copiesAfter([&] { EXPECT_EQ(instance->destroy(), NPERR_NO_ERROR); }), "") << "after NPP_Destroy";

@@ -262,7 +262,7 @@ void* pvalloc(std::size_t size) noexcept {
 
 namespace live_heap {
 
-std::vector<Finding> blocksHolding(std::string_view needle) {
+std::vector<Finding> blocksHolding(std::string_view needle, Searched searched) {
   // Gathered under the lock without allocating; the result is built after.
   constexpr std::size_t kMaxFindings = 32;
   constexpr std::size_t kBefore = 16;
@@ -297,7 +297,7 @@ std::vector<Finding> blocksHolding(std::string_view needle) {
   };
   {
     TableLock lock;
-    for (std::size_t i = 0; i < kSlotCount && count < kMaxFindings; ++i) {
+    for (std::size_t i = 0; searched == Searched::LiveAndFreed && i < kSlotCount && count < kMaxFindings; ++i) {
       if (slots[i].key == 0) continue;
       search(slots[i].key, reinterpret_cast<const char*>(slots[i].key ^ kScramble), slots[i].size, false);
     }

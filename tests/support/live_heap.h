@@ -35,9 +35,14 @@ struct Finding {
   bool freed;  // a quarantined block: what it held when it was freed
 };
 
-// Every place (at most 32) where a live or quarantined block holds `needle`.
+// Which blocks a search looks through: the live ones and those a quarantine
+// keeps, or only the kept ones (for a search while the searched bytes are
+// still rightly held by some live block).
+enum class Searched { LiveAndFreed, FreedOnly };
+
+// Every place (at most 32) where a searched block holds `needle`.
 // The needle itself must not live on the heap: pass static or stack bytes.
-std::vector<Finding> blocksHolding(std::string_view needle);
+std::vector<Finding> blocksHolding(std::string_view needle, Searched searched = Searched::LiveAndFreed);
 
 // A Quarantine keeps, from its opening until close(), what each tracked block
 // held at the moment it was freed (a copy in static memory, made before the
