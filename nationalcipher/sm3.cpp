@@ -111,8 +111,9 @@ template <int... j>
   ((expandForRound<j>(W, W1), round<j>(s, W, W1)), ...);
 }
 
+#if defined(__x86_64__)
 // Four words in one vector register, through the compiler's vector extensions
-// (SSE2 on any x86-64, NEON elsewhere, wider sets where a target asks).
+// (the instruction set is the one each function using them is compiled for).
 typedef uint32_t Words4 __attribute__((vector_size(16)));
 
 [[gnu::always_inline]] inline Words4 rol4(Words4 x, int n) { return (x << n) | (x >> (32 - n)); }
@@ -177,6 +178,8 @@ template <int... g>
    ...);
 }
 
+#endif
+
 // V ^= (A..H) at the end of a compression.
 [[gnu::always_inline]] inline void feedForward(uint32_t* V, const State& s) {
   V[0] ^= s.A;
@@ -240,15 +243,8 @@ sm3_detail::CompressFunction chosenCompression() {
 
 int SM3_Init(SM3_CTX* c) {
   if (c == nullptr) return 0;
+  std::memset(c, 0, sizeof *c);
   std::memcpy(c->V, IV, sizeof IV);
-  c->Nl = 0;
-  c->Nh = 0;
-  // W and W' zeroed with vector stores: for a record this size the string
-  // instruction the compiler picks for a memset takes longer to start than
-  // these take to run, once per digest.
-  const Words4 zero{};
-  for (int k = 0; k < 68; k += 4) store4(c->W + k, zero);
-  for (int k = 0; k < 64; k += 4) store4(c->W1 + k, zero);
   return 1;
 }
 
