@@ -44,8 +44,7 @@ void updatepasslevel(NPObject* npobj, std::string_view text) {
 }
 
 void updatepasslevel(NPObject* npobj, const icu::UnicodeString& text) {
-  std::string utf8 = ns_string::utf8UpToFirstZero(text);
-  const ns_string::WipeOnExit wipeUtf8(utf8);
+  const ns_string::WipedString utf8(ns_string::utf8UpToFirstZero(text));
   updatepasslevel(npobj, utf8);
 }
 

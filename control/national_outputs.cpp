@@ -29,8 +29,8 @@ constexpr std::size_t kMessageFill = 32;
 
 // The common opening of the SM outputs: the checked text, then input13 when
 // the method encrypts with SM2, then input1. nullopt: no result.
-std::optional<std::string> textWithSettings(editorplugin& obj, bool needsSm2Key) {
-  std::optional<std::string> text = textForOutput(obj, true);
+std::optional<ns_string::WipedString> textWithSettings(editorplugin& obj, bool needsSm2Key) {
+  std::optional<ns_string::WipedString> text = textForOutput(obj, true);
   if (!text) return std::nullopt;
   if (needsSm2Key && obj.m_sm2key.empty()) return std::nullopt;
   if (!obj.m_keymaterial.isSet()) return std::nullopt;
@@ -54,8 +54,8 @@ std::string encryptUnderSm2Key(const editorplugin& obj, std::string_view message
 
 // The message of get_output22: the byte count in decimal with at least two
 // digits, the bytes, then zero bytes up to 32 (a longer message is kept whole).
-std::string lengthPrefixedMessage(std::string_view text) {
-  std::string message;
+ns_string::WipedString lengthPrefixedMessage(std::string_view text) {
+  ns_string::WipedString message;
   // Grown once, before it holds any of the text, which no outgrown storage
   // may keep.
   message.reserve(std::max(kMessageFill, text.size() + std::numeric_limits<std::size_t>::digits10 + 2));
@@ -70,38 +70,33 @@ std::string lengthPrefixedMessage(std::string_view text) {
 
 // The text under the SM4 wrapping.
 void get_output17(MethodCall& call) {
-  std::optional<std::string> text = textWithSettings(call.obj, false);
+  std::optional<ns_string::WipedString> text = textWithSettings(call.obj, false);
   if (!text) return;
-  const ns_string::WipeOnExit wipeText(*text);
   setStringResult(call.result, wrapUnderSm4(call.obj, *text));
 }
 
 // The SM3 digest of the text, 64 upper-case hex digits, not wrapped. Needs
 // neither input1 nor input13.
 void get_output18(MethodCall& call) {
-  std::optional<std::string> text = textForOutput(call.obj, true);
+  std::optional<ns_string::WipedString> text = textForOutput(call.obj, true);
   if (!text) return;
-  const ns_string::WipeOnExit wipeText(*text);
   setStringResult(call.result, nationalcipher::sm3hex(*text));
 }
 
 // The SM2 cipher text of the text, upper-case hex, not wrapped. Like the
 // wrapped outputs it answers only when input1 is set.
 void get_output19(MethodCall& call) {
-  std::optional<std::string> text = textWithSettings(call.obj, true);
+  std::optional<ns_string::WipedString> text = textWithSettings(call.obj, true);
   if (!text) return;
-  const ns_string::WipeOnExit wipeText(*text);
   setStringResult(call.result, crypto::string2hex(encryptUnderSm2Key(call.obj, *text)));
 }
 
 // The SM2 cipher text of the text's hex form, in base64, under the SM4
 // wrapping. The session key is derived only once the SM2 step has succeeded.
 void get_output21(MethodCall& call) {
-  std::optional<std::string> text = textWithSettings(call.obj, true);
+  std::optional<ns_string::WipedString> text = textWithSettings(call.obj, true);
   if (!text) return;
-  const ns_string::WipeOnExit wipeText(*text);
-  std::string hexText = crypto::string2hex(*text);
-  const ns_string::WipeOnExit wipeHexText(hexText);
+  const ns_string::WipedString hexText(crypto::string2hex(*text));
   const std::string cipher = encryptUnderSm2Key(call.obj, hexText);
   if (cipher.empty()) return;
   setStringResult(call.result, wrapUnderSm4(call.obj, crypto::Base64::encode64(cipher)));
@@ -111,13 +106,10 @@ void get_output21(MethodCall& call) {
 // under the SM4 wrapping. The session key is derived only once the SM2 step
 // has succeeded.
 void get_output22(MethodCall& call) {
-  std::optional<std::string> text = textWithSettings(call.obj, true);
+  std::optional<ns_string::WipedString> text = textWithSettings(call.obj, true);
   if (!text) return;
-  const ns_string::WipeOnExit wipeText(*text);
-  std::string message = lengthPrefixedMessage(*text);
-  const ns_string::WipeOnExit wipeMessage(message);
-  std::string hexMessage = crypto::string2hex(message);
-  const ns_string::WipeOnExit wipeHexMessage(hexMessage);
+  const ns_string::WipedString message = lengthPrefixedMessage(*text);
+  const ns_string::WipedString hexMessage(crypto::string2hex(message));
   const std::string cipher = encryptUnderSm2Key(call.obj, hexMessage);
   if (cipher.empty()) return;
   setStringResult(call.result, wrapUnderSm4(call.obj, crypto::string2hex(cipher)));

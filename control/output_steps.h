@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "control/editorplugin.h"
+#include "foundation/text_wipe.h"
 #include "foundation/regex_match.h"
 
 namespace veilfield {
@@ -34,8 +35,9 @@ bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
 // result.
 std::optional<icu::UnicodeString> checkedTypedText(editorplugin& obj, bool check);
 
-// checkedTypedText as UTF-8 bytes (up to the first zero byte).
-std::optional<std::string> textForOutput(editorplugin& obj, bool check);
+// checkedTypedText as UTF-8 bytes (up to the first zero byte), wiped when
+// they go.
+std::optional<ns_string::WipedString> textForOutput(editorplugin& obj, bool check);
 
 // The session-key wrapping of `data` under the object's input1, as every
 // wrapped output hands it back: base64 text, empty only when memory runs out.

@@ -28,8 +28,7 @@ constexpr std::size_t kSimpleMaxLength = 8;
 int passlevel(std::string_view text, int* simple) {
   if (text.empty()) return 0;
   if (simple != nullptr) {
-    std::string copy(text);
-    const ns_string::WipeOnExit wipeCopy(copy);
+    ns_string::WipedString copy(text);
     *simple = issimplepass(copy);
   }
   bool digit = false, letter = false, other = false;

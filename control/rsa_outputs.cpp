@@ -86,13 +86,11 @@ std::string encryptUnderHexKey(const MethodCall& call, std::string_view hexkey, 
 // the hex DER key of input8; base64, not wrapped. The text is not checked
 // against input3.
 void get_output10(MethodCall& call) {
-  std::optional<std::string> text = textForOutput(call.obj, false);
+  std::optional<ns_string::WipedString> text = textForOutput(call.obj, false);
   if (!text) return;
-  const ns_string::WipeOnExit wipeText(*text);
   const editorplugin& obj = call.obj;
   if (obj.m_rsablockkey.empty() || obj.m_rsablocktext.empty()) return;
-  std::string block = crypto::PaddingMsg(*text, obj.m_rsablocktext);
-  const ns_string::WipeOnExit wipeBlock(block);
+  const ns_string::WipedString block(crypto::PaddingMsg(*text, obj.m_rsablocktext));
   std::string cipher = crypto::RsaEncrypt(crypto::hex2string(obj.m_rsablockkey), block, kRawRsa);
   setStringResult(call.result, crypto::Base64::encode64(cipher));
 }
@@ -102,10 +100,8 @@ void get_output10(MethodCall& call) {
 void get_output11(MethodCall& call) {
   icu::UnicodeString typed = readTypedText(call.obj);
   if (typed.length() == 0 || !passesOutputCheck(call.obj, typed)) return;
-  std::string text = ns_string::utf8UpToFirstZero(typed);
-  const ns_string::WipeOnExit wipeText(text);
-  std::string message = lengthPrefix(typed.length()) + text;
-  const ns_string::WipeOnExit wipeMessage(message);
+  const ns_string::WipedString text(ns_string::utf8UpToFirstZero(typed));
+  const ns_string::WipedString message(lengthPrefix(typed.length()) + text);
   std::string key = crypto::Base64::decode64(crypto::GetCertByID(call.obj.m_certid));
   std::string rsa = crypto::Base64::encode64(crypto::RsaEncrypt(key, message, kPkcs1));
   if (rsa.empty()) return;
@@ -116,9 +112,8 @@ void get_output11(MethodCall& call) {
 // base64 body (base64 result), or the hex of a DER key (hex or base64 result
 // by the argument); then wrapped.
 void get_output13(MethodCall& call) {
-  std::optional<std::string> text = textForOutput(call.obj, true);
+  std::optional<ns_string::WipedString> text = textForOutput(call.obj, true);
   if (!text) return;
-  const ns_string::WipeOnExit wipeText(*text);
   const std::string& certificate = call.obj.m_rsacert;
   std::string rsa;
   switch (crypto::getcertformat(certificate)) {
@@ -142,9 +137,8 @@ void get_output13(MethodCall& call) {
 // wrapped. input11 is upper-cased for good, and an empty input12 gets its
 // default, whenever the text gets this far.
 void get_output14(MethodCall& call) {
-  std::optional<std::string> text = textForOutput(call.obj, true);
+  std::optional<ns_string::WipedString> text = textForOutput(call.obj, true);
   if (!text) return;
-  const ns_string::WipeOnExit wipeText(*text);
   editorplugin& obj = call.obj;
   if (obj.m_rsakey.empty()) return;
   if (obj.m_auxtext.empty()) obj.m_auxtext = kDefaultAuxText;
@@ -169,8 +163,7 @@ void get_output15(MethodCall& call) {
   }
   const editorplugin& obj = call.obj;
   if (obj.m_rsakey.empty()) return;
-  std::string text = ns_string::utf8UpToFirstZero(typed);
-  const ns_string::WipeOnExit wipeText(text);
+  const ns_string::WipedString text(ns_string::utf8UpToFirstZero(typed));
   std::vector<char> buffer = encoderBuffer(obj.m_rsakey);
   if (crypto::EncodeLenPrefixedRawRsa(obj.m_rsakey, text, buffer, crypto::kFillRandom) != 0) return;
   setStringResult(call.result, wrapUnderSessionKey(obj, encodedText(buffer)));

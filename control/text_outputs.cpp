@@ -10,9 +10,8 @@ namespace veilfield {
 // The typed text wrapped under the session key derived from input1 (no key
 // material derives the key of 32 zero bytes).
 void get_output1(MethodCall& call) {
-  std::optional<std::string> text = textForOutput(call.obj, true);
+  std::optional<ns_string::WipedString> text = textForOutput(call.obj, true);
   if (!text) return;
-  const ns_string::WipeOnExit wipeText(*text);
   setStringResult(call.result, wrapUnderSessionKey(call.obj, *text));
 }
 

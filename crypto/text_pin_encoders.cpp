@@ -37,9 +37,9 @@ std::string_view cText(std::string_view text) { return text.substr(0, text.find(
 // The length-prefixed field of `text`, or nothing for a text too long for it.
 // Its storage has room for at least `room` bytes from the start, so that a
 // caller who fills it up to `room` leaves no outgrown copy of the text behind.
-std::optional<std::string> lengthPrefixed(std::string_view text, std::size_t room = 0) {
+std::optional<ns_string::WipedString> lengthPrefixed(std::string_view text, std::size_t room = 0) {
   if (text.size() > kMaxFieldText) return std::nullopt;
-  std::string field;
+  ns_string::WipedString field;
   field.reserve(std::max(room, text.size() + 3));
   field += text.size() < 10 ? "0" : "";
   field += std::to_string(text.size());
@@ -110,9 +110,8 @@ int EncodeLenPrefixedRawRsa(std::string_view hexkey, std::string_view text, std:
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
     const int size = key ? EVP_PKEY_get_size(key.get()) : 0;
     const std::size_t k = size > 0 ? static_cast<std::size_t>(size) : 0;
-    std::optional<std::string> message = lengthPrefixed(cText(text), k);
+    std::optional<ns_string::WipedString> message = lengthPrefixed(cText(text), k);  // the text, then the filler
     if (!message) return kFailure;
-    const ns_string::WipeOnExit wipeMessage(*message);  // the text, then the filler
     if (message->size() < k) {
       switch (fillmode) {
         case kFillZeros:
@@ -137,7 +136,7 @@ int EncodeTextRsaHex(std::string_view text, std::string_view hexkey, std::span<c
 int EncodeLenPrefixedRsa(std::string_view hexkey, std::string_view text, std::span<char> out) noexcept {
   return guarded([&] {
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
-    const std::optional<std::string> message = lengthPrefixed(cText(text));
+    const std::optional<ns_string::WipedString> message = lengthPrefixed(cText(text));
     if (!message) return kFailure;
     return writeRsaHex(out, std::move(key), *message, RSA_PKCS1_PADDING);
   });
@@ -147,8 +146,8 @@ int EncodeTwoFieldsRsa(std::string_view hexkey, std::string_view first, std::str
                        std::span<char> out) noexcept {
   return guarded([&] {
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
-    const std::optional<std::string> secondField = lengthPrefixed(cText(second));
-    const std::optional<std::string> firstField = lengthPrefixed(cText(first));
+    const std::optional<ns_string::WipedString> secondField = lengthPrefixed(cText(second));
+    const std::optional<ns_string::WipedString> firstField = lengthPrefixed(cText(first));
     if (!secondField || !firstField) return kFailure;
     return writeRsaHex(out, std::move(key), *secondField + *firstField, RSA_PKCS1_PADDING);
   });

@@ -43,10 +43,8 @@ void cgdrawfield(NPP instance, const NPCocoaEvent* event) {
 
   // Every character of the text is printable ASCII, so its bytes are its
   // characters and Mac OS Roman draws them as they are.
-  std::string text = ns_string::utf8UpToFirstZero(record->typedText);
-  const ns_string::WipeOnExit wipeText(text);
-  std::string shown = isplaintext(record->scriptObject) != 0 ? text : std::string(text.size(), '*');
-  const ns_string::WipeOnExit wipeShown(shown);
+  const ns_string::WipedString text(ns_string::utf8UpToFirstZero(record->typedText));
+  const ns_string::WipedString shown = isplaintext(record->scriptObject) != 0 ? text : ns_string::WipedString(text.size(), '*');
   const auto shownLength = static_cast<int32_t>(shown.size());
   CGFloat caretX = kTextStartX;
 

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <string>
+#include <utility>
 
 namespace ns_string {
 
@@ -26,9 +27,37 @@ void assignWiping(icu::UnicodeString& text, icu::UnicodeString&& next);
 // storage is given back when the string goes.
 void wipeText(std::string& text);
 
+// WipedString holds UTF-8 bytes of what the user typed, or bytes made from
+// them, and wipes its storage (wipeText) when it goes and before it takes a
+// new value. Storage it outgrows is given back unwiped, as std::string gives
+// it back: reserve the room first where the bytes grow.
+class WipedString : public std::string {
+ public:
+  using std::string::string;
+  explicit WipedString(std::string&& bytes) noexcept : std::string(std::move(bytes)) {}
+  WipedString(const WipedString&) = default;
+  WipedString(WipedString&&) noexcept = default;
+  WipedString& operator=(const WipedString& other) {
+    if (this != &other) {
+      wipeText(*this);
+      std::string::operator=(other);
+    }
+    return *this;
+  }
+  WipedString& operator=(WipedString&& other) noexcept {
+    if (this != &other) {
+      wipeText(*this);
+      std::string::operator=(std::move(other));
+    }
+    return *this;
+  }
+  ~WipedString() { wipeText(*this); }
+};
+
 // WipeOnExit wipes a temporary copy of what the user typed (wipeText) when it
-// goes out of scope. Declared right after the copy, it runs before the copy's
-// own destructor frees the storage.
+// goes out of scope, for texts of a type that cannot wipe itself (ICU's).
+// Declared right after the copy, it runs before the copy's own destructor
+// frees the storage.
 template <class Text>
 class WipeOnExit {
  public:

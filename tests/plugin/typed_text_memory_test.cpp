@@ -213,6 +213,16 @@ TEST_P(TypedTextMemory, NoCopyKeptNorFreedUnwiped) {
     // The search sees the text where the field keeps it while it is typed.
     EXPECT_NE(copiesOfTheTexts(), "");
     EXPECT_EQ(copiesFreedBy([&] { runOutputs(page, c.typed, c.outputCheck); }), "") << "while producing the outputs";
+    // The SM2 outputs read the text, then stop for want of the page's key.
+    page.setProperty("input13", Value::string(""));
+    EXPECT_EQ(copiesFreedBy([&] {
+                for (const char* method : {"get_output19", "get_output21", "get_output22"}) {
+                  EXPECT_FALSE(page.invoke(method).hasResult) << method;
+                }
+              }),
+              "")
+        << "when an output stops for want of a setting";
+    page.setProperty("input13", Value::string(sm2KeyText_));
 
     EXPECT_EQ(copiesAfter([&] { EXPECT_TRUE(page.invoke("ClearSeCtrl").answered); }), "") << "after ClearSeCtrl";
     EXPECT_EQ(page.invoke("get_output3").result, Value::int32(0));
