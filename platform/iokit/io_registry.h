@@ -8,11 +8,13 @@
 // In this stand-in the tree is read from the system's files each time a
 // lookup starts: the serial number from /sys/class/dmi/id/product_serial (or
 // product_uuid when that is missing or empty); the disks from /sys/block in
-// name order (virtual devices, and hidden ones such as the paths of a
-// multipath drive, left out) numbered disk0, disk1, ...; a disk's ancestors
+// name order (virtual devices, hidden ones such as the paths of a multipath
+// drive, and ones inside another block device's directory such as an eMMC
+// card's boot areas, left out) numbered disk0, disk1, ...; a disk's ancestors
 // are the sysfs device directories above it, each with a "Serial Number"
 // when it has a "serial" attribute, and the disk's own device with the
-// serial number udev recorded (ID_SERIAL_SHORT) when it has none.
+// serial number udev recorded (ID_SERIAL_SHORT) when it has none. What
+// cannot be read (a tree that cannot be searched, a link loop) is absent.
 #pragma once
 
 #include <cstdint>

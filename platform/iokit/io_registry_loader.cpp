@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -44,34 +45,59 @@ std::optional<std::string> udevSerial(const std::string& dev) {
   return std::nullopt;
 }
 
-std::vector<std::string> blockDeviceNames(const fs::path& blockDir) {
+// The device directories of the block devices, in the order of their names
+// in /sys/block. One whose link cannot be followed (its tree cannot be
+// searched, or loops) is left out, and all are when /sys/block itself cannot
+// be read.
+std::vector<fs::path> blockDeviceDirectories() {
+  const fs::path blockDir = system_files::pathOf("/sys/block");
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(blockDir, ec), end; !ec && it != end; it.increment(ec))
     names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
-  return names;
+  std::vector<fs::path> directories;
+  for (const std::string& name : names) {
+    fs::path directory = fs::canonical(blockDir / name, ec);
+    if (!ec) directories.push_back(std::move(directory));
+  }
+  return directories;
+}
+
+// Whether `dir` lies inside the directory of another of the block devices:
+// the kernel lists an eMMC card's boot areas (mmcblk0boot0, mmcblk0boot1) as
+// block devices of their own, with the card's main device as their parent.
+// They are part of that disk.
+bool insideAnotherBlockDevice(const fs::path& dir, const std::set<fs::path>& blockDirs) {
+  for (fs::path up = dir.parent_path(); up.has_relative_path(); up = up.parent_path())
+    if (blockDirs.contains(up)) return true;
+  return false;
+}
+
+// Where `path` leads once its links are followed; when that cannot be found
+// out (a directory that cannot be searched, a loop), the path as it stands.
+fs::path resolvedWhereReadable(const fs::path& path) {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(path, ec);
+  return ec ? path.lexically_normal() : resolved;
 }
 
 class RegistryBuilder {
  public:
-  RegistryBuilder() : devices_(fs::weakly_canonical(system_files::pathOf("/sys/devices"))) {
+  RegistryBuilder() : devices_(resolvedWhereReadable(system_files::pathOf("/sys/devices"))) {
     RegistryNode root;
     root.className = "IOPlatformExpertDevice";
     if (std::optional<std::string> serial = platformSerialNumber()) root.properties["IOPlatformSerialNumber"] = *serial;
     snapshot_->nodes.push_back(std::move(root));
   }
 
-  // Adds the disk found at /sys/block/<name> as disk<next number>; virtual
-  // devices (loop, ram, device-mapper, ...) are left out. An NVMe namespace
-  // under native multipath lies under its NVMe subsystem, a virtual device
-  // that stands for the drive and carries its serial number: that is a disk.
-  // The kernel also lists each path to such a drive (nvme0c0n1, under its
-  // controller), marked hidden: a path is no disk of its own.
-  void addDisk(const std::string& name) {
-    std::error_code ec;
-    fs::path real = fs::canonical(system_files::pathOf("/sys/block") / name, ec);
-    if (ec) return;
+  // Adds the block device whose directory is `real` as disk<next number>;
+  // virtual devices (loop, ram, device-mapper, ...) are left out. An NVMe
+  // namespace under native multipath lies under its NVMe subsystem, a virtual
+  // device that stands for the drive and carries its serial number: that is a
+  // disk. The kernel also lists each path to such a drive (nvme0c0n1, under
+  // its controller), marked hidden: a path is no disk of its own.
+  void addDisk(const fs::path& real) {
     if (system_files::readValue(real / "hidden") == "1") return;
     fs::path relative = real.lexically_relative(devices_);
     std::vector<fs::path> chain;  // device directories, outermost first
@@ -133,8 +159,14 @@ namespace io_registry_internal {
 
 std::shared_ptr<const RegistrySnapshot> loadRegistry() {
   if (failing()) return nullptr;
+  // Every file-system step below reports failure through an error code, never
+  // by throwing: what cannot be read is simply not in the tree, and the rest
+  // (the serial number, the other disks) still is.
   RegistryBuilder builder;
-  for (const std::string& name : blockDeviceNames(system_files::pathOf("/sys/block"))) builder.addDisk(name);
+  std::vector<fs::path> directories = blockDeviceDirectories();
+  const std::set<fs::path> known(directories.begin(), directories.end());
+  for (const fs::path& directory : directories)
+    if (!insideAnotherBlockDevice(directory, known)) builder.addDisk(directory);
   return builder.finish();
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <net/if.h>
 
+#include <filesystem>
+
 #include "appkit/screen_seam.h"
 #include "bsd/bsd_net_seam.h"
 #include "bsd/command_seam.h"
@@ -78,6 +80,18 @@ class Fingerprint : public ::testing::Test {
     corewlan_seam::setWifi("wlan0", "Home \"Net\"\t\x01");
   }
 
+  // The document of seedEveryFact's machine, with the user agent
+  // "Mozilla/5.0 (X11) Test/1.0".
+  static std::string everyFactDocument() {
+    return R"({"RouterMac":"0-1b-63-84-45-e6","RouterVender":"Example Networks","SSID":"Home \"Net\"\t\u0001",)"
+           R"("bios_sn":"C02XK1ZJJG5J","cpu_sn":["BFEBFBFF000306A9"],"default_language":"zh-Hans-CN",)"
+           R"("explore_name_version":"Mozilla/5.0 (X11) Test/1.0","gmt_time":"20240131093005",)"
+           R"("hd_sn":["WD-WCC6Y0","S3Z","9NB0"],"ip_address":["192.168.1.10","10.8.0.2"],)"
+           R"("mac":["a4-5e-60-0b-1c-2d","00-1b-63-84-45-e7"],"os_name_version":"Version 10.15.7",)"
+           R"("screen_resolution":["1440x875","1920x1080"],"time_zone":"Japan Standard Time"})"
+           "\n";
+  }
+
   DeviceTree device;
   testing_support::RecordingScope recording;  // the lookup request is read back
 };
@@ -85,18 +99,23 @@ class Fingerprint : public ::testing::Test {
 TEST_F(Fingerprint, EveryFactInItsPlace) {
   seedEveryFact();
   const char agent[] = "Mozilla/5.0 (X11) Test/1.0\0ignored";
-  EXPECT_EQ(deviceinfo::getdeviceinfo(std::string_view(agent, sizeof agent)),
-            R"({"RouterMac":"0-1b-63-84-45-e6","RouterVender":"Example Networks","SSID":"Home \"Net\"\t\u0001",)"
-            R"("bios_sn":"C02XK1ZJJG5J","cpu_sn":["BFEBFBFF000306A9"],"default_language":"zh-Hans-CN",)"
-            R"("explore_name_version":"Mozilla/5.0 (X11) Test/1.0","gmt_time":"20240131093005",)"
-            R"("hd_sn":["WD-WCC6Y0","S3Z","9NB0"],"ip_address":["192.168.1.10","10.8.0.2"],)"
-            R"("mac":["a4-5e-60-0b-1c-2d","00-1b-63-84-45-e7"],"os_name_version":"Version 10.15.7",)"
-            R"("screen_resolution":["1440x875","1920x1080"],"time_zone":"Japan Standard Time"})"
-            "\n");
+  EXPECT_EQ(deviceinfo::getdeviceinfo(std::string_view(agent, sizeof agent)), everyFactDocument());
   // The gateway's MAC address went to the lookup as it stands.
   auto requests = url_request_seam::requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(requests[0].url.ends_with("/api/v2/0-1b-63-84-45-e6")) << requests[0].url;
+}
+
+TEST_F(Fingerprint, AnUnreadableDeviceTreeStillGivesTheDocument) {
+  // sys/devices is a link to itself, so no disk's link can be followed: the
+  // document has every other fact, and no "hd_sn".
+  seedEveryFact();
+  std::filesystem::remove_all(device.root() / "sys/devices");
+  std::filesystem::create_directory_symlink("devices", device.root() / "sys/devices");
+  std::string expected = everyFactDocument();
+  const std::string disks = R"("hd_sn":["WD-WCC6Y0","S3Z","9NB0"],)";
+  expected.erase(expected.find(disks), disks.size());
+  EXPECT_EQ(deviceinfo::getdeviceinfo("Mozilla/5.0 (X11) Test/1.0"), expected);
 }
 
 TEST_F(Fingerprint, NothingKnownButTheProcessor) {

@@ -1,6 +1,11 @@
 // Processor identification, the machine's serial number and disk serial
 // numbers, read from seeded CPUID answers and system-file trees.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 
 #include "cpu/cpuid_seam.h"
 #include "deviceinfo/cpu_identification.h"
@@ -8,6 +13,7 @@
 #include "deviceinfo/disk_serial.h"
 #include "deviceinfo/platform_serial.h"
 #include "iokit/io_registry_seam.h"
+#include "support/isolated_child.h"
 
 namespace {
 
@@ -20,6 +26,21 @@ std::string utf8(const icu::UnicodeString& text) {
 }
 
 std::string commas(int n) { return std::string(static_cast<std::size_t>(n), ','); }
+
+namespace fs = std::filesystem;
+
+// The four registry facts in one line, an absent platform serial as "-".
+std::string registryFacts() {
+  std::optional<icu::UnicodeString> systemSN = deviceinfo::GetSystemSN();
+  return (systemSN ? utf8(*systemSN) : "-") + "|" + deviceinfo::getmbsn() + "|" + utf8(deviceinfo::GetHDSN()) + "|" +
+         deviceinfo::getharddisksn();
+}
+
+// Gives up root for the user and group "nobody", so that modes are obeyed.
+bool becomeNobody() {
+  constexpr uid_t kNobody = 65534;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
 
 class HardwareIdentifiers : public ::testing::Test {
  protected:
@@ -161,6 +182,74 @@ TEST_F(HardwareIdentifiers, NvmeDriveUnderNativeMultipathIsOneDisk) {
     if (c.udevSerial) tree.writeFile("/run/udev/data/b259:0", "E:ID_SERIAL_SHORT=S4EWNX0R654321\n");
     EXPECT_EQ(utf8(deviceinfo::GetHDSN()), c.serial);
     EXPECT_EQ(deviceinfo::getharddisksn(), *c.serial ? c.serial + (",B" + commas(18)) : "B" + commas(18));
+  }
+}
+
+TEST_F(HardwareIdentifiers, AnEmmcCardsBootAreasArePartOfItsDisk) {
+  // The kernel lists the card's two hardware boot areas as block devices of
+  // their own, inside the card's own block directory; a USB disk follows them
+  // in name order. The card is one disk with its serial once, and the USB
+  // disk keeps its number.
+  const std::string card = "platform/fe340000.mmc/mmc_host/mmc0/mmc0:0001";
+  const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-2";
+  device.addDisk("mmcblk0", card, {{card, "0x8c26a5f2"}});
+  for (const std::string area : {"mmcblk0boot0", "mmcblk0boot1"}) {
+    const std::string own = card + "/block/mmcblk0/" + area;
+    device.writeFile("/sys/devices/" + own + "/dev", "179:" + std::string(area.ends_with('0') ? "8" : "16") + "\n");
+    fs::create_directory_symlink("../devices/" + own, device.root() / "sys/block" / area);
+  }
+  device.addDisk("sda", usb + "/1-2:1.0/host0/target0:0:0/0:0:0:0", {{usb, "USB0042"}});
+  EXPECT_EQ(utf8(deviceinfo::GetHDSN()), "0x8c26a5f2");
+  EXPECT_EQ(deviceinfo::getharddisksn(), "0x8c26a5f2,USB0042" + commas(18));
+}
+
+TEST_F(HardwareIdentifiers, AnUnreadableTreeLeavesItsFactsOutAndKeepsTheRest) {
+  struct Case {
+    const char* what;
+    bool asNobody;  // root reads what a mode denies
+    void (*spoil)(const DeviceTree&);
+    const char* facts;  // GetSystemSN|getmbsn|GetHDSN|getharddisksn
+  } cases[] = {
+      {"sys/devices is a link to itself: the disks are gone, the firmware serial stays", false,
+       [](const DeviceTree& tree) {
+         fs::remove_all(tree.root() / "sys/devices");
+         fs::create_directory_symlink("devices", tree.root() / "sys/devices");
+       },
+       "C02|C02||"},
+      {"sys cannot be searched: nothing", true,
+       [](const DeviceTree& tree) {
+         fs::permissions(tree.root() / "sys", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "-|||"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceTree tree;
+    fs::permissions(tree.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    tree.writeFile("/sys/class/dmi/id/product_serial", "C02\n");
+    tree.addDisk("sda", "pci0000:00/0000:00:1f.2/ata1", {{"pci0000:00/0000:00:1f.2/ata1", "A"}});
+    tree.addDisk("sdb", "pci0000:00/0000:00:1f.2/ata2", {{"pci0000:00/0000:00:1f.2/ata2", "B"}});
+    ASSERT_EQ(registryFacts(), "C02|C02|A|A,B" + commas(18));
+    c.spoil(tree);
+    if (!c.asNobody) {
+      EXPECT_EQ(registryFacts(), c.facts);
+      continue;
+    }
+    // An exception must not leave the child: it would go on to run the rest
+    // of this program's tests there.
+    auto factsOrThrown = []() -> std::string {
+      try {
+        return registryFacts();
+      } catch (...) {
+        return "thrown";
+      }
+    };
+    testing_support::IsolatedRun run =
+        testing_support::runIsolated(0, becomeNobody, factsOrThrown, std::chrono::seconds(30));
+    if (!run.isolated) GTEST_SKIP() << "cannot become another user here (needs root)";
+    ASSERT_TRUE(run.finished) << "the look-ups did not end";
+    EXPECT_EQ(run.report, c.facts);
   }
 }
 
