@@ -106,7 +106,9 @@ std::optional<std::string> fetch(const std::string& url, const std::string& meth
   // thread to end, as long as the resolver's own time-outs take (tens of
   // seconds with unreachable name servers). Quick exit leaves that thread to
   // finish on its own and drop its result, so the request ends within the
-  // limit.
+  // limit. The thread then runs on in libcurl after the request has returned,
+  // and a host may unload the plug-in meanwhile: this library is linked never
+  // to be unloaded (-z nodelete), so libcurl's code stays for that thread.
   curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);

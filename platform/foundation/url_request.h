@@ -8,7 +8,7 @@
 // request ends within 10 s whatever the system's resolver is set to, and a
 // lookup may take whatever of it is left. A lookup the resolver has not
 // answered by then goes on in a thread of its own until the resolver gives
-// up, and its answer is dropped.
+// up, and its answer is dropped; this library stays loaded for that thread.
 #pragma once
 
 #include <unicode/unistr.h>

@@ -71,9 +71,10 @@ IsolatedRun runWithNameServers(const std::filesystem::path& scratch, const std::
 }  // namespace
 
 IsolatedRun runWithSilentNameServer(const std::filesystem::path& scratch, const std::function<std::string()>& body,
-                                    std::chrono::seconds patience) {
+                                    std::chrono::seconds resolverTimeout, std::chrono::seconds patience) {
   return runWithNameServers(
-      scratch, "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n",
+      scratch,
+      "nameserver 127.0.0.1\noptions timeout:" + std::to_string(resolverTimeout.count()) + " attempts:1\n",
       [] { return openSilentServer(loopbackAddress(1)); }, body, patience);
 }
 

@@ -16,10 +16,11 @@
 namespace testing_support {
 
 // runWithSilentNameServer runs `body` on a machine whose resolver files name
-// the silent server (127.0.0.1) alone, with time-outs as long as the resolver
-// allows, writing the files it needs under `scratch`.
+// the silent server (127.0.0.1) alone, asked once with `resolverTimeout` to
+// wait (the resolver allows at most 30 s), writing the files it needs under
+// `scratch`.
 IsolatedRun runWithSilentNameServer(const std::filesystem::path& scratch, const std::function<std::string()>& body,
-                                    std::chrono::seconds patience);
+                                    std::chrono::seconds resolverTimeout, std::chrono::seconds patience);
 
 // runWithSilentFirstNameServer runs `body` on a machine whose resolver files
 // name the silent server (127.0.0.2) first and then one that gives every name

@@ -115,7 +115,8 @@ TEST_F(VendorLookup, ANameServerThatNeverAnswersEndsTheRequestWithinItsLimit) {
   url_request_seam::redirectTo("vendor-lookup.test:80");
   url_request_seam::setTimeLimit(std::chrono::milliseconds(1000));
   testing_support::IsolatedRun run = testing_support::runWithSilentNameServer(
-      device.root() / "resolver", [] { return deviceinfo::getcompany(); }, std::chrono::seconds(90));
+      device.root() / "resolver", [] { return deviceinfo::getcompany(); }, std::chrono::seconds(30),
+      std::chrono::seconds(90));
   if (!run.isolated) GTEST_SKIP() << "no network and mount namespaces to be had here (needs root)";
   ASSERT_TRUE(run.finished) << "the request did not end";
   EXPECT_EQ(run.report, "") << "no vendor without an answer";
