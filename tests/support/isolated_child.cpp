@@ -16,6 +16,7 @@ namespace testing_support {
 namespace {
 
 constexpr int kNotIsolated = 126;  // the child's exit code when the namespaces or the set-up fail
+constexpr int kBodyThrew = 125;    // the child's exit code when the body threw: isolated, not finished
 
 void writeAll(int fd, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
@@ -34,9 +35,20 @@ void writeAll(int fd, const void* data, std::size_t size) {
   if (::unshare(namespaces) != 0) ::_exit(kNotIsolated);
   if ((namespaces & CLONE_NEWNS) != 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     ::_exit(kNotIsolated);
-  if (!setUp()) ::_exit(kNotIsolated);
+  // An exception must not unwind out of the forked child: it would go on to
+  // run the rest of the test program there.
+  try {
+    if (!setUp()) ::_exit(kNotIsolated);
+  } catch (...) {
+    ::_exit(kNotIsolated);
+  }
   auto start = std::chrono::steady_clock::now();
-  std::string report = body();
+  std::string report;
+  try {
+    report = body();
+  } catch (...) {
+    ::_exit(kBodyThrew);
+  }
   int64_t ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   writeAll(out, &ms, sizeof ms);
