@@ -245,16 +245,14 @@ int EC_SM2_generate_key(EC_KEY* key) {
   SecretBignumPtr d(BN_secure_new());
   crypto::BignumPtr range(BN_dup(data->n.get()));
   SecretEcPointPtr Q(EC_POINT_new(data->group.get()));  // [d]G, public once stored
-  // d uniform in [1, n - 2]: a draw from [0, n - 3] plus one (BN_add, which
-  // carries without branching on the digits).
-  if (!ctx || !d || !range || !Q || BN_sub_word(range.get(), 2) != 1 ||
-      BN_priv_rand_range(d.get(), range.get()) != 1) {
-    return 0;
-  }
+  // d uniform in [1, n - 2]: draws from [0, n - 1) until one is not 0. No
+  // addition to d: BN_add's time follows how many words d fills.
+  if (!ctx || !d || !range || !Q || BN_sub_word(range.get(), 1) != 1) return 0;
+  do {
+    if (BN_priv_rand_range(d.get(), range.get()) != 1) return 0;
+  } while (BN_is_zero(d.get()));
   BN_set_flags(d.get(), BN_FLG_CONSTTIME);
-  if (BN_add(d.get(), d.get(), BN_value_one()) != 1 || !multiply(*data, Q.get(), data->G.get(), d.get(), ctx.get())) {
-    return 0;
-  }
+  if (!multiply(*data, Q.get(), data->G.get(), d.get(), ctx.get())) return 0;
   if (EC_KEY_set_private_key(key, d.get()) != 1) return 0;
   if (EC_KEY_set_public_key(key, Q.get()) != 1) {
     EC_KEY_set_private_key(key, nullptr);
