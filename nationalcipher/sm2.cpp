@@ -13,6 +13,7 @@
 #include <new>
 
 #include "nationalcipher/secret_buffer.h"
+#include "nationalcipher/secret_openssl_ptr.h"
 #include "nationalcipher/sm2_sign_steps.h"
 
 namespace nationalcipher {
@@ -241,19 +242,17 @@ int EC_SM2_generate_key(EC_KEY* key) {
   const ec_sm2_data* data = ec_sm2_check(key);
   if (data == nullptr) return 0;
   crypto::BnCtxPtr ctx(BN_CTX_new());
-  crypto::BignumPtr d(BN_secure_new());
+  SecretBignumPtr d(BN_secure_new());
   crypto::BignumPtr range(BN_dup(data->n.get()));
-  crypto::EcPointPtr Q(EC_POINT_new(data->group.get()));
-  // d uniform in [1, n - 2]: a draw from [0, n - 3] plus one (BN_add, which
-  // carries without branching on the digits).
-  if (!ctx || !d || !range || !Q || BN_sub_word(range.get(), 2) != 1 ||
-      BN_priv_rand_range(d.get(), range.get()) != 1) {
-    return 0;
-  }
+  SecretEcPointPtr Q(EC_POINT_new(data->group.get()));  // [d]G, public once stored
+  // d uniform in [1, n - 2]: draws from [0, n - 1) until one is not 0. No
+  // addition to d: BN_add's time follows how many words d fills.
+  if (!ctx || !d || !range || !Q || BN_sub_word(range.get(), 1) != 1) return 0;
+  do {
+    if (BN_priv_rand_range(d.get(), range.get()) != 1) return 0;
+  } while (BN_is_zero(d.get()));
   BN_set_flags(d.get(), BN_FLG_CONSTTIME);
-  if (BN_add(d.get(), d.get(), BN_value_one()) != 1 || !multiply(*data, Q.get(), data->G.get(), d.get(), ctx.get())) {
-    return 0;
-  }
+  if (!multiply(*data, Q.get(), data->G.get(), d.get(), ctx.get())) return 0;
   if (EC_KEY_set_private_key(key, d.get()) != 1) return 0;
   if (EC_KEY_set_public_key(key, Q.get()) != 1) {
     EC_KEY_set_private_key(key, nullptr);
@@ -275,10 +274,10 @@ int EC_SM2_sign(EC_KEY* key, const char* id, std::span<const uint8_t> msg, EC_SM
   if (data == nullptr || d == nullptr || sig == nullptr) return 0;
   crypto::BignumPtr e = EC_SM2_HashIdMessage(key, id, msg, md);
   crypto::BnCtxPtr ctx(BN_CTX_new());
-  crypto::BignumPtr k(BN_secure_new());
+  SecretBignumPtr k(BN_secure_new());
   crypto::BignumPtr r(BN_new());
   crypto::BignumPtr s(BN_new());
-  crypto::BignumPtr inverse(BN_secure_new());  // (1 + d)^-1 mod n
+  SecretBignumPtr inverse(BN_secure_new());  // (1 + d)^-1 mod n
   if (!e || !ctx || !k || !r || !s || !inverse || !invertOnePlus(*data, inverse.get(), d, ctx.get())) return 0;
   Sm2SignStep step;
   do {
@@ -343,9 +342,9 @@ int EC_SM2_encrypt(EC_KEY* key, std::span<const uint8_t> M, std::span<uint8_t> o
   const EC_POINT* Q = key == nullptr ? nullptr : EC_KEY_get0_public_key(key);
   if (data == nullptr || Q == nullptr || EC_POINT_is_at_infinity(data->group.get(), Q) == 1) return 0;
   crypto::BnCtxPtr ctx(BN_CTX_new());
-  crypto::BignumPtr k(BN_secure_new());
-  crypto::EcPointPtr C1(EC_POINT_new(data->group.get()));
-  crypto::EcPointPtr kQ(EC_POINT_new(data->group.get()));
+  SecretBignumPtr k(BN_secure_new());
+  SecretEcPointPtr C1(EC_POINT_new(data->group.get()));  // [k]G
+  SecretEcPointPtr kQ(EC_POINT_new(data->group.get()));  // the shared point
   SecretBuffer shared(kSm2PointLength);  // 04 || x2 || y2
   SecretBuffer t(M.size());
   unsigned char c1[kSm2PointLength];
@@ -384,7 +383,7 @@ int EC_SM2_decrypt(EC_KEY* key, std::span<const uint8_t> C, std::span<uint8_t> o
   const EC_GROUP* group = data->group.get();
   crypto::BnCtxPtr ctx(BN_CTX_new());
   crypto::EcPointPtr C1(EC_POINT_new(group));
-  crypto::EcPointPtr dC1(EC_POINT_new(group));
+  SecretEcPointPtr dC1(EC_POINT_new(group));  // the shared point
   SecretBuffer shared(kSm2PointLength);
   SecretBuffer t(klen);  // the key stream, then the plaintext
   unsigned char u[EVP_MAX_MD_SIZE];

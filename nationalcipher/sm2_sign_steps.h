@@ -11,10 +11,14 @@
 
 namespace nationalcipher {
 
-// invertOnePlus sets `inverse` to (1 + d)^-1 mod n, in time that does not
-// depend on d. A d at or above n, or below 0, is taken modulo n. Returns false
-// when 1 + d has no inverse (d = -1 mod n) or a step fails; `inverse` is then
-// unspecified.
+// invertOnePlus sets `inverse` to (1 + d)^-1 mod n. For 0 <= d < 2^256 its
+// time depends neither on d's digits nor on how many words d fills: d is
+// masked by random numbers before any step whose time follows its operands'
+// widths, and only the inverse's own width shows (as in multiplyModOrder).
+// A d below 0 or wider than n is reduced modulo n first, in time that depends
+// on it; a d from n up to 2^256 is taken modulo n without that. Returns false
+// when 1 + d has no inverse (d = -1 mod n), the generator fails or a step
+// fails; `inverse` is then unspecified.
 bool invertOnePlus(const ec_sm2_data& data, BIGNUM* inverse, const BIGNUM* d, BN_CTX* ctx);
 
 // What one attempt at a signature with a given k came to.

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "nationalcipher/sm3_compression_forms.h"
 
 namespace nationalcipher {
 
@@ -94,8 +93,8 @@ template <int j>
 }
 
 // Expands, in round j, the word that round is the first to need, Wj+4, and
-// W'j: the scalar form of the expansion, run alongside the rounds' long chain
-// of dependent operations instead of before it.
+// W'j: the expansion runs alongside the rounds' long chain of dependent
+// operations instead of before it.
 template <int j>
 [[gnu::always_inline]] inline void expandForRound(uint32_t* W, uint32_t* W1) {
   constexpr int k = j + 4;
@@ -107,78 +106,9 @@ template <int j>
 }
 
 template <int... j>
-[[gnu::always_inline]] inline void scalarRounds(State& s, uint32_t* W, uint32_t* W1, std::integer_sequence<int, j...>) {
+[[gnu::always_inline]] inline void allRounds(State& s, uint32_t* W, uint32_t* W1, std::integer_sequence<int, j...>) {
   ((expandForRound<j>(W, W1), round<j>(s, W, W1)), ...);
 }
-
-#if defined(__x86_64__)
-// Four words in one vector register, through the compiler's vector extensions
-// (the instruction set is the one each function using them is compiled for).
-typedef uint32_t Words4 __attribute__((vector_size(16)));
-
-[[gnu::always_inline]] inline Words4 rol4(Words4 x, int n) { return (x << n) | (x >> (32 - n)); }
-
-// P1 as x ^ y ^ (y <<< 8) with y = x <<< 15.
-[[gnu::always_inline]] inline Words4 p1x4(Words4 x) {
-  const Words4 y = rol4(x, 15);
-  return x ^ y ^ rol4(y, 8);
-}
-
-[[gnu::always_inline]] inline Words4 load4(const uint32_t* p) {
-  Words4 x;
-  std::memcpy(&x, p, sizeof x);
-  return x;
-}
-
-[[gnu::always_inline]] inline void store4(uint32_t* p, Words4 x) { std::memcpy(p, &x, sizeof x); }
-
-// The message expansion, four words at a time in vector registers that hold
-// the last sixteen words: the integer units are left to the rounds' long
-// chain of dependent steps, and no word waits on a store of the word before.
-struct Expansion {
-  Words4 x0, x1, x2, x3;  // W4g .. W4g+15 at step g
-
-  explicit Expansion(const uint32_t* W) : x0(load4(W)), x1(load4(W + 4)), x2(load4(W + 8)), x3(load4(W + 12)) {}
-
-  // Step g, before rounds 4g .. 4g+3: stores W'4g .. W'4g+3 (with W'0..3 at
-  // step 0, the next four a step ahead) and W4g+16 .. W4g+19. Word k + 3 of
-  // a group needs word k of the same group (as Wk+3-3 <<< 15); P1 is linear
-  // over exclusive or, so that term is left out at first and its share xored
-  // in once word k is known.
-  template <int g>
-  [[gnu::always_inline]] void step(uint32_t* W, uint32_t* W1) {
-    if constexpr (g == 0) store4(W1, x0 ^ x1);
-    if constexpr (g < 15) store4(W1 + 4 * g + 4, x1 ^ x2);
-    Words4 w{};
-    if constexpr (g < 13) {
-      const Words4 zero{};
-      const Words4 w13 = __builtin_shufflevector(x0, x1, 3, 4, 5, 6);   // Wk-13 .. Wk-10, k = 4g + 16
-      const Words4 w9 = __builtin_shufflevector(x1, x2, 3, 4, 5, 6);    // Wk-9 .. Wk-6
-      const Words4 w6 = __builtin_shufflevector(x2, x3, 2, 3, 4, 5);    // Wk-6 .. Wk-3
-      const Words4 w3 = __builtin_shufflevector(x3, zero, 1, 2, 3, 4);  // Wk-3 .. Wk-1, 0
-      w = p1x4(x0 ^ w9 ^ rol4(w3, 15)) ^ rol4(w13, 7) ^ w6;
-      w ^= p1x4(rol4(__builtin_shufflevector(zero, w, 0, 1, 2, 4), 15));
-      store4(W + 4 * g + 16, w);
-    }
-    x0 = x1;
-    x1 = x2;
-    x2 = x3;
-    x3 = w;
-    // The rounds read the words back from memory: without this fence the
-    // compiler takes them out of the vector registers, at twice the cost.
-    asm("" ::: "memory");
-  }
-};
-
-template <int... g>
-[[gnu::always_inline]] inline void allRounds(State& s, Expansion& expansion, uint32_t* W, uint32_t* W1,
-                                             std::integer_sequence<int, g...>) {
-  ((expansion.step<g>(W, W1), round<4 * g>(s, W, W1), round<4 * g + 1>(s, W, W1), round<4 * g + 2>(s, W, W1),
-    round<4 * g + 3>(s, W, W1)),
-   ...);
-}
-
-#endif
 
 // V ^= (A..H) at the end of a compression.
 [[gnu::always_inline]] inline void feedForward(uint32_t* V, const State& s) {
@@ -192,51 +122,13 @@ template <int... g>
   V[7] ^= s.H;
 }
 
-// The compression of the block in W0..W15 with the expansion in the integer
-// units, a word per round. Every round is written out, so each rotated
+// The compression of the block in W0..W15 into V, the expansion a word per
+// round beside the rounds. Every round is written out, so each rotated
 // constant is an immediate and A..H stay in registers.
-void compressScalar(uint32_t* V, uint32_t* W, uint32_t* W1) {
+void compress(uint32_t* V, uint32_t* W, uint32_t* W1) {
   State s{V[0], V[1], V[2], V[3], V[4], V[5], V[6], V[7]};
-  scalarRounds(s, W, W1, std::make_integer_sequence<int, 64>{});
+  allRounds(s, W, W1, std::make_integer_sequence<int, 64>{});
   feedForward(V, s);
-}
-
-#if defined(__x86_64__)
-// The same compression with the expansion in the vector units, four words a
-// step, compiled for AVX2 with BMI2 (three-operand vector forms, rotations
-// that leave the flags alone) and for AVX-512VL (one-instruction vector
-// rotations).
-[[gnu::always_inline]] inline void compressVector(uint32_t* V, uint32_t* W, uint32_t* W1) {
-  Expansion expansion(W);
-  State s{V[0], V[1], V[2], V[3], V[4], V[5], V[6], V[7]};
-  allRounds(s, expansion, W, W1, std::make_integer_sequence<int, 16>{});
-  feedForward(V, s);
-}
-[[gnu::target("avx2,bmi2")]] void compressAvx2(uint32_t* V, uint32_t* W, uint32_t* W1) { compressVector(V, W, W1); }
-[[gnu::target("avx2,bmi2,avx512vl")]] void compressAvx512(uint32_t* V, uint32_t* W, uint32_t* W1) {
-  compressVector(V, W, W1);
-}
-bool hasAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"); }
-bool hasAvx512() { return hasAvx2() && __builtin_cpu_supports("avx512vl"); }
-#endif
-bool always() { return true; }
-
-// The form SM3_Transform runs. The rounds are one long chain of dependent
-// integer steps with room beside it; the expansion fills that room. On AMD's
-// cores the vector units are separate from the integer ones, so the vector
-// expansion costs the rounds nothing: the last usable vector form is taken.
-// On Intel's cores vector and integer work share the same ports, and the
-// scalar form measures faster.
-sm3_detail::CompressFunction chosenCompression() {
-  sm3_detail::CompressFunction chosen = compressScalar;
-#if defined(__x86_64__)
-  if (__builtin_cpu_is("amd")) {
-    for (const sm3_detail::CompressionForm& form : sm3_detail::compressionForms()) {
-      if (form.usable()) chosen = form.compress;
-    }
-  }
-#endif
-  return chosen;
 }
 
 }  // namespace
@@ -275,21 +167,7 @@ int SM3_Update(SM3_CTX* c, const void* data, std::size_t len) {
   return 1;
 }
 
-void SM3_Transform(SM3_CTX* c) {
-  static const sm3_detail::CompressFunction compressBlock = chosenCompression();
-  compressBlock(c->V, c->W, c->W1);
-}
-
-std::span<const sm3_detail::CompressionForm> sm3_detail::compressionForms() {
-  static constexpr CompressionForm forms[] = {
-      {"scalar", compressScalar, always},
-#if defined(__x86_64__)
-      {"AVX2", compressAvx2, hasAvx2},
-      {"AVX-512VL", compressAvx512, hasAvx512},
-#endif
-  };
-  return forms;
-}
+void SM3_Transform(SM3_CTX* c) { compress(c->V, c->W, c->W1); }
 
 int SM3_Final(SM3_CTX* c, unsigned char* md) {
   if (c == nullptr || md == nullptr) return 0;

@@ -122,9 +122,11 @@ TEST_F(StandardExample, RejectedSignaturesAskForAnotherNonce) {
 }
 
 // (1 + d)^-1 mod n against OpenSSL's BN_mod_inverse of (1 + d) mod n, for
-// private scalars at the edges (the smallest, sparse powers of two, the largest
-// in the standard's range, one above n) and a random one; d = n - 1 and 2n - 1,
-// where 1 + d = 0 mod n, have no inverse and fail.
+// private scalars at the edges (zero, the smallest, sparse powers of two, the
+// largest in the standard's range, one above n, the largest of n's width,
+// whose masked sum always carries out of it, and negative ones) and a random
+// one; d = n - 1, 2n - 1 and -1, where 1 + d = 0 mod n, have no inverse and
+// fail.
 TEST(Sm2InvertOnePlus, MatchesOpenSslInverse) {
   const EcSm2DataPtr data = ec_sm2_data_new();
   const crypto::BnCtxPtr ctx(BN_CTX_new());
@@ -138,15 +140,19 @@ TEST(Sm2InvertOnePlus, MatchesOpenSslInverse) {
     bool invertible;
   } cases[] = {
       {"example", "3945208F7B2144B13F36E38AC6D39F95889393692860B51A42FB81EF4DF7C5B8", true},
+      {"0", "0", true},
       {"1", "1", true},
       {"2", "2", true},
       {"2^128", "100000000000000000000000000000000", true},
       {"2^255", "8000000000000000000000000000000000000000000000000000000000000000", true},
       {"n - 2", "FFFFFFFEFFFFFFFFFFFFFFFFFFFFFFFF7203DF6B21C6052B53BBF40939D54121", true},
       {"n + 1", "FFFFFFFEFFFFFFFFFFFFFFFFFFFFFFFF7203DF6B21C6052B53BBF40939D54124", true},
+      {"2^256 - 1", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", true},
+      {"-2", "-2", true},
       {"random", randomHex, true},
       {"n - 1", "FFFFFFFEFFFFFFFFFFFFFFFFFFFFFFFF7203DF6B21C6052B53BBF40939D54122", false},
       {"2n - 1", "1FFFFFFFDFFFFFFFFFFFFFFFFFFFFFFFEE407BED6438C0A56A777E81273AA8245", false},
+      {"-1", "-1", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what + (" d = " + c.dHex));

@@ -9,7 +9,6 @@
 #include "crypto/openssl_reference.h"
 #include "nationalcipher/m_sm3.h"
 #include "nationalcipher/random_bytes.h"
-#include "nationalcipher/sm3_compression_forms.h"
 #include "nationalcipher/sm_reference.h"
 
 namespace {
@@ -196,34 +195,6 @@ TEST(Sm3, NullArgumentsAreRefusedAndLeaveTheContextUsable) {
   ASSERT_EQ(SM3_Update(&c, "c", 1), 1);
   ASSERT_EQ(SM3_Final(&c, md), 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(md), 32), smref::sm3("abc"));
-}
-
-// The compression comes in several forms and SM3_Transform runs the one
-// chosen for this processor; the digests above check that one against
-// OpenSSL. Every form this processor can run must leave the same V, W16..W67
-// and W' as the scalar one on random blocks and chaining values.
-TEST(Sm3, EveryCompressionFormMatchesTheScalarOne) {
-  const auto forms = sm3_detail::compressionForms();
-  ASSERT_FALSE(forms.empty());
-  std::mt19937 pick(20260501);
-  for (int block = 0; block < 50; ++block) {
-    SM3_CTX start;
-    ASSERT_EQ(SM3_Init(&start), 1);
-    for (uint32_t& v : start.V) v = pick();
-    for (int k = 0; k < 16; ++k) start.W[k] = pick();
-    SM3_CTX scalar = start;
-    forms[0].compress(scalar.V, scalar.W, scalar.W1);
-    for (const sm3_detail::CompressionForm& form : forms.subspan(1)) {
-      if (!form.usable()) continue;
-      SCOPED_TRACE(form.name);
-      SM3_CTX other = start;
-      form.compress(other.V, other.W, other.W1);
-      ASSERT_TRUE(sameContext(other, scalar)) << "block " << block;
-    }
-    SM3_CTX transformed = start;
-    SM3_Transform(&transformed);
-    ASSERT_TRUE(sameContext(transformed, scalar)) << "block " << block;
-  }
 }
 
 TEST(Sm3Record, CarriesItsIdentifierAndSizes) {
