@@ -45,7 +45,7 @@ void updatepasslevel(NPObject* npobj, std::string_view text) {
 
 void updatepasslevel(NPObject* npobj, const icu::UnicodeString& text) {
   const ns_string::WipedString utf8(ns_string::utf8UpToFirstZero(text));
-  updatepasslevel(npobj, utf8);
+  updatepasslevel(npobj, utf8.view());
 }
 
 }  // namespace veilfield

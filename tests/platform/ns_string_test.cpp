@@ -15,8 +15,8 @@ TEST(NSString, Utf8FormStopsAtFirstZero) {
   icu::UnicodeString s(u"ab");
   s.append(char16_t(0));
   s.append(u"cd");
-  EXPECT_EQ(ns_string::utf8UpToFirstZero(s), "ab");
-  EXPECT_EQ(ns_string::utf8UpToFirstZero(icu::UnicodeString::fromUTF8("\xC3\xA9")), "\xC3\xA9");
+  EXPECT_EQ(ns_string::utf8UpToFirstZero(s).view(), "ab");
+  EXPECT_EQ(ns_string::utf8UpToFirstZero(icu::UnicodeString::fromUTF8("\xC3\xA9")).view(), "\xC3\xA9");
 }
 
 TEST(NSString, DefaultCStringIsMacRoman) {
