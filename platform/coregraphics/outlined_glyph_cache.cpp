@@ -1,9 +1,16 @@
 #include "coregraphics/outlined_glyph_cache.h"
 
+#include <string.h>
+
 #include <cmath>
 #include <compare>
+#include <cstddef>
 #include <map>
+#include <new>
 #include <string>
+
+#include "coregraphics/glyph_images.h"
+#include "coregraphics/glyph_images_seam.h"
 
 namespace cg_internal {
 
@@ -33,6 +40,35 @@ struct GlyphImage {
   int originX = 0, originY = 0;
 };
 
+// Storage of the cache's entries, wiped as it is given back: an entry's look
+// names a glyph of what may be the typed text.
+template <class T>
+struct WipingAllocator {
+  using value_type = T;
+  WipingAllocator() = default;
+  template <class U>
+  WipingAllocator(const WipingAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept {
+    explicit_bzero(p, n * sizeof(T));
+    ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const WipingAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// Wipes the pixels of a glyph image, then destroys it.
+void destroyWiped(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  if (unsigned char* pixels = cairo_image_surface_get_data(surface)) {
+    const auto rows = static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+    explicit_bzero(pixels, rows * static_cast<std::size_t>(cairo_image_surface_get_stride(surface)));
+  }
+  cairo_surface_destroy(surface);
+}
+
 class GlyphImages {
  public:
   ~GlyphImages() { clear(); }
@@ -44,13 +80,15 @@ class GlyphImages {
     if (images_.size() >= kMaxEntries) clear();
     return &images_.emplace(look, image).first->second;
   }
-
- private:
   void clear() {
-    for (auto& [look, image] : images_) cairo_surface_destroy(image.surface);
+    for (auto& [look, image] : images_) destroyWiped(image.surface);
     images_.clear();
   }
-  std::map<GlyphLook, GlyphImage> images_;
+  std::size_t size() const { return images_.size(); }
+
+ private:
+  std::map<GlyphLook, GlyphImage, std::less<GlyphLook>, WipingAllocator<std::pair<const GlyphLook, GlyphImage>>>
+      images_;
 };
 
 GlyphImages& cache() {
@@ -189,3 +227,7 @@ void paintOutlinedGlyphs(CGContextRef c, cairo_scaled_font_t* font, const std::v
 }
 
 }  // namespace cg_internal
+
+void glyph_images::forget() { cg_internal::cache().clear(); }
+
+std::size_t glyph_images_seam::keptCount() { return cg_internal::cache().size(); }
