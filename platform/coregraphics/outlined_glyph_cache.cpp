@@ -6,11 +6,12 @@
 #include <compare>
 #include <cstddef>
 #include <map>
-#include <new>
+#include <span>
 #include <string>
 
 #include "coregraphics/glyph_images.h"
 #include "coregraphics/glyph_images_seam.h"
+#include "foundation/text_wipe.h"
 
 namespace cg_internal {
 
@@ -38,25 +39,6 @@ struct GlyphLook {
 struct GlyphImage {
   cairo_surface_t* surface = nullptr;
   int originX = 0, originY = 0;
-};
-
-// Storage of the cache's entries, wiped as it is given back: an entry's look
-// names a glyph of what may be the typed text.
-template <class T>
-struct WipingAllocator {
-  using value_type = T;
-  WipingAllocator() = default;
-  template <class U>
-  WipingAllocator(const WipingAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept {
-    explicit_bzero(p, n * sizeof(T));
-    ::operator delete(p);
-  }
-  template <class U>
-  bool operator==(const WipingAllocator<U>&) const noexcept {
-    return true;
-  }
 };
 
 // Wipes the pixels of a glyph image, then destroys it.
@@ -87,7 +69,10 @@ class GlyphImages {
   std::size_t size() const { return images_.size(); }
 
  private:
-  std::map<GlyphLook, GlyphImage, std::less<GlyphLook>, WipingAllocator<std::pair<const GlyphLook, GlyphImage>>>
+  // An entry's look names a glyph of what may be the typed text: the entries'
+  // storage is wiped as it is given back.
+  std::map<GlyphLook, GlyphImage, std::less<GlyphLook>,
+           ns_string::WipingAllocator<std::pair<const GlyphLook, GlyphImage>>>
       images_;
 };
 
@@ -170,7 +155,7 @@ void splitPosition(double device, long* whole, int* phase) {
 
 }  // namespace
 
-void paintOutlinedGlyphs(CGContextRef c, cairo_scaled_font_t* font, const std::vector<cairo_glyph_t>& glyphs) {
+void paintOutlinedGlyphs(CGContextRef c, cairo_scaled_font_t* font, std::span<const cairo_glyph_t> glyphs) {
   cairo_t* cr = c->cr;
   const GraphicsState& s = c->state;
   cairo_matrix_t ctm;

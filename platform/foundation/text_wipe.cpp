@@ -2,10 +2,7 @@
 
 #include <string.h>
 
-#include <algorithm>
 #include <cstddef>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -43,77 +40,45 @@ void wipeText(std::string& text) {
   text.clear();
 }
 
-WipedString::WipedString(std::string_view bytes) : bytes_(bytes) {}
+void wipeBytes(void* bytes, std::size_t size) noexcept {
+  if (bytes != nullptr) explicit_bzero(bytes, size);
+}
+
+WipedString::WipedString(std::string_view bytes) : bytes_(bytes.data(), bytes.size()) {}
 
 WipedString::WipedString(std::size_t count, char c) : bytes_(count, c) {}
 
-WipedString::WipedString(std::string&& bytes) noexcept : bytes_(std::move(bytes)) { wipeText(bytes); }
-
-WipedString::WipedString(const WipedString& other) : bytes_(other.bytes_) {}
+WipedString::WipedString(std::string&& bytes) : bytes_(bytes.data(), bytes.size()) { wipeText(bytes); }
 
 WipedString::WipedString(WipedString&& other) noexcept : bytes_(std::move(other.bytes_)) {
-  wipeText(other.bytes_);
+  other.clear();  // a value kept inside the object was copied, not taken
 }
 
 WipedString& WipedString::operator=(const WipedString& other) {
   if (this != &other) {
-    wipeText(bytes_);
-    bytes_ = other.bytes_;  // storage too small for it is given back wiped
+    clear();
+    bytes_ = other.bytes_;
   }
   return *this;
 }
 
 WipedString& WipedString::operator=(WipedString&& other) noexcept {
   if (this != &other) {
-    wipeText(bytes_);
+    clear();
     bytes_ = std::move(other.bytes_);
-    wipeText(other.bytes_);
+    other.clear();
   }
-  return *this;
-}
-
-void WipedString::reserve(std::size_t capacity) {
-  if (capacity <= bytes_.capacity()) return;
-  std::string grown;
-  grown.reserve(capacity);
-  grown.append(bytes_);
-  wipeText(bytes_);
-  bytes_ = std::move(grown);
-}
-
-void WipedString::makeRoom(std::size_t extra) {
-  if (extra > bytes_.max_size() - bytes_.size()) throw std::length_error("WipedString");
-  const std::size_t needed = bytes_.size() + extra;
-  if (needed <= bytes_.capacity()) return;
-  reserve(std::max(needed, 2 * bytes_.capacity()));
-}
-
-WipedString& WipedString::append(std::string_view bytes) {
-  // Bytes of this very string would move with its storage: take a copy first.
-  if (!bytes.empty() && std::less_equal<>()(bytes_.data(), bytes.data()) &&
-      std::less<>()(bytes.data(), bytes_.data() + bytes_.size())) {
-    const WipedString copy(bytes);
-    return append(copy.view());
-  }
-  makeRoom(bytes.size());
-  bytes_.append(bytes);
-  return *this;
-}
-
-WipedString& WipedString::append(std::size_t count, char c) {
-  makeRoom(count);
-  bytes_.append(count, c);
   return *this;
 }
 
 void WipedString::resize(std::size_t size, char c) {
-  if (size <= bytes_.size()) {
-    explicit_bzero(bytes_.data() + size, bytes_.size() - size);
-    bytes_.resize(size);
-    return;
-  }
-  makeRoom(size - bytes_.size());
+  if (size < bytes_.size()) wipeBytes(bytes_.data() + size, bytes_.size() - size);
   bytes_.resize(size, c);
+}
+
+void WipedString::clear() noexcept {
+  wipeBytes(bytes_.data(), bytes_.capacity());
+  bytes_.clear();
 }
 
 }  // namespace ns_string
