@@ -101,7 +101,6 @@ class WipedString {
   char* data() noexcept { return bytes_.data(); }
   std::size_t size() const noexcept { return bytes_.size(); }
   bool empty() const noexcept { return bytes_.empty(); }
-  char operator[](std::size_t i) const noexcept { return bytes_[i]; }
 
   // Room for `capacity` bytes.
   void reserve(std::size_t capacity) { bytes_.reserve(capacity); }
