@@ -4,6 +4,7 @@
 
 #include "control/editorplugin.h"
 #include "control/passlevel.h"
+#include "coregraphics/glyph_images.h"
 #include "foundation/ns_string.h"
 #include "foundation/regex_match.h"
 #include "foundation/text_wipe.h"
@@ -16,6 +17,7 @@ void clearpo(NPP instance) {
   InstanceRecord* record = recordOf(instance);
   if (record == nullptr) return;
   ns_string::wipeText(record->typedText);
+  glyph_images::forget();  // a shown text left images of its characters
   record->caretIndex = 0;
   invalidatewindow(instance);
 }
@@ -45,7 +47,7 @@ void updatepasslevel(NPObject* npobj, std::string_view text) {
 
 void updatepasslevel(NPObject* npobj, const icu::UnicodeString& text) {
   const ns_string::WipedString utf8(ns_string::utf8UpToFirstZero(text));
-  updatepasslevel(npobj, utf8);
+  updatepasslevel(npobj, utf8.view());
 }
 
 }  // namespace veilfield

@@ -34,7 +34,10 @@ void handBackWrapped(MethodCall& call, std::string_view bytes) {
 // bytes (up to the first zero byte); otherwise there is no result.
 void handBackIdentifier(MethodCall& call, const std::optional<icu::UnicodeString>& identifier) {
   if (!identifier || identifier->length() == 0) return;
-  handBackWrapped(call, ns_string::utf8UpToFirstZero(*identifier));
+  // For get_output9 the identifier may be the typed text: its UTF-8 bytes
+  // wipe themselves.
+  const ns_string::WipedString utf8 = ns_string::utf8UpToFirstZero(*identifier);
+  handBackWrapped(call, utf8.view());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "control/variant_convert.h"
 #include "crypto/base64.h"
 #include "crypto/hex_codec.h"
+#include "crypto/length_prefixed_field.h"
 #include "foundation/text_wipe.h"
 #include "nationalcipher/sm2_encrypt_key_text.h"
 #include "nationalcipher/sm3_hex_digest.h"
@@ -54,14 +55,8 @@ std::string encryptUnderSm2Key(const editorplugin& obj, std::string_view message
 
 // The message of get_output22: the byte count in decimal with at least two
 // digits, the bytes, then zero bytes up to 32 (a longer message is kept whole).
-ns_string::WipedString lengthPrefixedMessage(std::string_view text) {
-  ns_string::WipedString message;
-  // Grown once, before it holds any of the text, which no outgrown storage
-  // may keep.
-  message.reserve(std::max(kMessageFill, text.size() + std::numeric_limits<std::size_t>::digits10 + 2));
-  message += text.size() < 10 ? "0" : "";
-  message += std::to_string(text.size());
-  message += text;
+ns_string::WipedString lengthPrefixedMessage(const ns_string::WipedString& text) {
+  ns_string::WipedString message = crypto::lengthPrefixedField(text.size(), text.view(), kMessageFill);
   if (message.size() < kMessageFill) message.resize(kMessageFill, '\0');
   return message;
 }
@@ -72,7 +67,7 @@ ns_string::WipedString lengthPrefixedMessage(std::string_view text) {
 void get_output17(MethodCall& call) {
   std::optional<ns_string::WipedString> text = textWithSettings(call.obj, false);
   if (!text) return;
-  setStringResult(call.result, wrapUnderSm4(call.obj, *text));
+  setStringResult(call.result, wrapUnderSm4(call.obj, text->view()));
 }
 
 // The SM3 digest of the text, 64 upper-case hex digits, not wrapped. Needs
@@ -80,7 +75,7 @@ void get_output17(MethodCall& call) {
 void get_output18(MethodCall& call) {
   std::optional<ns_string::WipedString> text = textForOutput(call.obj, true);
   if (!text) return;
-  setStringResult(call.result, nationalcipher::sm3hex(*text));
+  setStringResult(call.result, nationalcipher::sm3hex(text->view()));
 }
 
 // The SM2 cipher text of the text, upper-case hex, not wrapped. Like the
@@ -88,7 +83,7 @@ void get_output18(MethodCall& call) {
 void get_output19(MethodCall& call) {
   std::optional<ns_string::WipedString> text = textWithSettings(call.obj, true);
   if (!text) return;
-  setStringResult(call.result, crypto::string2hex(encryptUnderSm2Key(call.obj, *text)));
+  setStringResult(call.result, crypto::string2hex(encryptUnderSm2Key(call.obj, text->view())));
 }
 
 // The SM2 cipher text of the text's hex form, in base64, under the SM4
@@ -96,8 +91,8 @@ void get_output19(MethodCall& call) {
 void get_output21(MethodCall& call) {
   std::optional<ns_string::WipedString> text = textWithSettings(call.obj, true);
   if (!text) return;
-  const ns_string::WipedString hexText(crypto::string2hex(*text));
-  const std::string cipher = encryptUnderSm2Key(call.obj, hexText);
+  const ns_string::WipedString hexText = crypto::string2hex(*text);
+  const std::string cipher = encryptUnderSm2Key(call.obj, hexText.view());
   if (cipher.empty()) return;
   setStringResult(call.result, wrapUnderSm4(call.obj, crypto::Base64::encode64(cipher)));
 }
@@ -109,8 +104,8 @@ void get_output22(MethodCall& call) {
   std::optional<ns_string::WipedString> text = textWithSettings(call.obj, true);
   if (!text) return;
   const ns_string::WipedString message = lengthPrefixedMessage(*text);
-  const ns_string::WipedString hexMessage(crypto::string2hex(message));
-  const std::string cipher = encryptUnderSm2Key(call.obj, hexMessage);
+  const ns_string::WipedString hexMessage = crypto::string2hex(message);
+  const std::string cipher = encryptUnderSm2Key(call.obj, hexMessage.view());
   if (cipher.empty()) return;
   setStringResult(call.result, wrapUnderSm4(call.obj, crypto::string2hex(cipher)));
 }

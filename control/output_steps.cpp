@@ -42,7 +42,7 @@ std::optional<icu::UnicodeString> checkedTypedText(editorplugin& obj, bool check
 std::optional<ns_string::WipedString> textForOutput(editorplugin& obj, bool check) {
   std::optional<icu::UnicodeString> text = checkedTypedText(obj, check);
   if (!text) return std::nullopt;
-  return ns_string::WipedString(ns_string::utf8UpToFirstZero(*text));
+  return ns_string::utf8UpToFirstZero(*text);
 }
 
 std::string wrapUnderSessionKey(const editorplugin& obj, std::string_view data) {

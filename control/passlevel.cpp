@@ -56,17 +56,19 @@ int passlevelex(std::string_view text) {
   return mask;
 }
 
-int issimplepass(std::string& text) {
+int issimplepass(ns_string::WipedString& text) {
   if (text.empty()) return 1;
   if (text.size() > kSimpleMaxLength) return 0;
-  for (char& c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char& c = text.data()[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  const std::string_view folded = text.view();
   for (std::string_view run : kSimpleRuns) {
-    if (run.find(text) != std::string_view::npos) return 1;
+    if (run.find(folded) != std::string_view::npos) return 1;
   }
-  for (char c : text) {
-    if (c != text.front()) return 0;
+  for (char c : folded) {
+    if (c != folded.front()) return 0;
   }
   return 1;
 }

@@ -3,8 +3,9 @@
 // bytes included) counts as "other". No locale is consulted.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "foundation/text_wipe.h"
 
 namespace veilfield {
 
@@ -21,6 +22,6 @@ int passlevelex(std::string_view text);
 // issimplepass returns 1 when the text is empty, or is at most 8 bytes and,
 // folded to ASCII lower case, is a contiguous part of one of the keyboard or
 // counting runs or one repeated byte; else 0. It folds `text` in place.
-int issimplepass(std::string& text);
+int issimplepass(ns_string::WipedString& text);
 
 }  // namespace veilfield

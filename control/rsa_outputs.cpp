@@ -3,7 +3,6 @@
 // page supplies, or the page's hex key through the two encoders. Every result
 // but the padded block's is wrapped under the session key.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "crypto/cert_format.h"
 #include "crypto/cert_rsa_encrypt.h"
 #include "crypto/hex_codec.h"
+#include "crypto/length_prefixed_field.h"
 #include "crypto/padding_msg.h"
 #include "crypto/rsa_encrypt.h"
 #include "crypto/text_pin_encoders.h"
@@ -53,14 +53,6 @@ std::string_view encodedText(const std::vector<char>& buffer) {
   return std::string_view(buffer.data(), std::find(buffer.begin(), buffer.end(), '\0') - buffer.begin());
 }
 
-// The length of the typed text in decimal, with a leading zero below 10. A
-// length of 100 or more is written in full, so the prefix always states it.
-std::string lengthPrefix(int32_t length) {
-  char digits[16];
-  int n = std::snprintf(digits, sizeof digits, "%02d", static_cast<int>(length));
-  return std::string(digits, n > 0 ? static_cast<std::size_t>(n) : 0);
-}
-
 // The PEM text of a certificate given as its base64 body (in lines, as a PEM
 // file lays it out).
 std::string framedCertificate(std::string_view body) {
@@ -90,8 +82,8 @@ void get_output10(MethodCall& call) {
   if (!text) return;
   const editorplugin& obj = call.obj;
   if (obj.m_rsablockkey.empty() || obj.m_rsablocktext.empty()) return;
-  const ns_string::WipedString block(crypto::PaddingMsg(*text, obj.m_rsablocktext));
-  std::string cipher = crypto::RsaEncrypt(crypto::hex2string(obj.m_rsablockkey), block, kRawRsa);
+  const ns_string::WipedString block = crypto::PaddingMsg(text->view(), obj.m_rsablocktext);
+  std::string cipher = crypto::RsaEncrypt(crypto::hex2string(obj.m_rsablockkey), block.view(), kRawRsa);
   setStringResult(call.result, crypto::Base64::encode64(cipher));
 }
 
@@ -100,10 +92,12 @@ void get_output10(MethodCall& call) {
 void get_output11(MethodCall& call) {
   icu::UnicodeString typed = readTypedText(call.obj);
   if (typed.length() == 0 || !passesOutputCheck(call.obj, typed)) return;
-  const ns_string::WipedString text(ns_string::utf8UpToFirstZero(typed));
-  const ns_string::WipedString message(lengthPrefix(typed.length()) + text);
+  // The length in UTF-16 units, with a leading zero below 10 (a length of 100
+  // or more is written in full), then the UTF-8 bytes.
+  const ns_string::WipedString message =
+      crypto::lengthPrefixedField(static_cast<std::size_t>(typed.length()), ns_string::utf8UpToFirstZero(typed).view());
   std::string key = crypto::Base64::decode64(crypto::GetCertByID(call.obj.m_certid));
-  std::string rsa = crypto::Base64::encode64(crypto::RsaEncrypt(key, message, kPkcs1));
+  std::string rsa = crypto::Base64::encode64(crypto::RsaEncrypt(key, message.view(), kPkcs1));
   if (rsa.empty()) return;
   setStringResult(call.result, wrapUnderSessionKey(call.obj, rsa));
 }
@@ -118,13 +112,13 @@ void get_output13(MethodCall& call) {
   std::string rsa;
   switch (crypto::getcertformat(certificate)) {
     case crypto::kCertFormatPem:
-      rsa = crypto::Base64::encode64(crypto::CertRsaEncrypt(certificate, *text, kPkcs1));
+      rsa = crypto::Base64::encode64(crypto::CertRsaEncrypt(certificate, text->view(), kPkcs1));
       break;
     case crypto::kCertFormatBase64Body:
-      rsa = crypto::Base64::encode64(crypto::CertRsaEncrypt(framedCertificate(certificate), *text, kPkcs1));
+      rsa = crypto::Base64::encode64(crypto::CertRsaEncrypt(framedCertificate(certificate), text->view(), kPkcs1));
       break;
     case crypto::kCertFormatHexKey:
-      rsa = encryptUnderHexKey(call, certificate, *text);
+      rsa = encryptUnderHexKey(call, certificate, text->view());
       break;
     default:
       break;
@@ -144,7 +138,7 @@ void get_output14(MethodCall& call) {
   if (obj.m_auxtext.empty()) obj.m_auxtext = kDefaultAuxText;
   crypto::strupr(obj.m_rsakey.data());
   std::vector<char> buffer = encoderBuffer(obj.m_rsakey);
-  if (crypto::EncodeTextRsaHex(*text, obj.m_rsakey, buffer) != 0) return;
+  if (crypto::EncodeTextRsaHex(text->view(), obj.m_rsakey, buffer) != 0) return;
   setStringResult(call.result, wrapUnderSessionKey(obj, encodedText(buffer)));
 }
 
@@ -163,9 +157,9 @@ void get_output15(MethodCall& call) {
   }
   const editorplugin& obj = call.obj;
   if (obj.m_rsakey.empty()) return;
-  const ns_string::WipedString text(ns_string::utf8UpToFirstZero(typed));
+  const ns_string::WipedString text = ns_string::utf8UpToFirstZero(typed);
   std::vector<char> buffer = encoderBuffer(obj.m_rsakey);
-  if (crypto::EncodeLenPrefixedRawRsa(obj.m_rsakey, text, buffer, crypto::kFillRandom) != 0) return;
+  if (crypto::EncodeLenPrefixedRawRsa(obj.m_rsakey, text.view(), buffer, crypto::kFillRandom) != 0) return;
   setStringResult(call.result, wrapUnderSessionKey(obj, encodedText(buffer)));
 }
 

@@ -12,14 +12,14 @@ namespace veilfield {
 void get_output1(MethodCall& call) {
   std::optional<ns_string::WipedString> text = textForOutput(call.obj, true);
   if (!text) return;
-  setStringResult(call.result, wrapUnderSessionKey(call.obj, *text));
+  setStringResult(call.result, wrapUnderSessionKey(call.obj, text->view()));
 }
 
 // The MD5 digest of the typed text's UTF-8 bytes, in upper-case hex.
 void get_output2(MethodCall& call) {
   std::optional<icu::UnicodeString> text = checkedTypedText(call.obj, true);
   if (!text) return;
-  setStringResult(call.result, ns_string::utf8UpToFirstZero(crypto::md5HexDigest(*text)));
+  setStringResult(call.result, ns_string::utf8UpToFirstZero(crypto::md5HexDigest(*text)).view());
 }
 
 }  // namespace veilfield

@@ -20,26 +20,48 @@ unsigned digitValue(int folded) {
   return 0;
 }
 
+// Writes the 2n digits of the n `bytes` from `out` on.
+void writeHex(std::string_view bytes, char* out) {
+  for (unsigned char b : bytes) {
+    *out++ = lut[b >> 4];
+    *out++ = lut[b & 0x0F];
+  }
+}
+
+// Writes the n / 2 bytes of the pairs of the n characters of `text` (n even)
+// from `out` on.
+void readHex(std::string_view text, char* out) {
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const char pair[3] = {text[i], text[i + 1], '\0'};
+    *out++ = static_cast<char>(hextouch(pair));
+  }
+}
+
 }  // namespace
 
 std::string string2hex(std::string_view bytes) {
-  std::string hex;
-  hex.reserve(2 * bytes.size());
-  for (unsigned char b : bytes) {
-    hex += lut[b >> 4];
-    hex += lut[b & 0x0F];
-  }
+  std::string hex(2 * bytes.size(), '\0');
+  writeHex(bytes, hex.data());
+  return hex;
+}
+
+ns_string::WipedString string2hex(const ns_string::WipedString& bytes) {
+  ns_string::WipedString hex(2 * bytes.size(), '\0');
+  writeHex(bytes.view(), hex.data());
   return hex;
 }
 
 std::string hex2string(std::string_view text) {
   if (text.size() % 2 != 0) return {};
-  std::string bytes;
-  bytes.reserve(text.size() / 2);
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const char pair[3] = {text[i], text[i + 1], '\0'};
-    bytes += static_cast<char>(hextouch(pair));
-  }
+  std::string bytes(text.size() / 2, '\0');
+  readHex(text, bytes.data());
+  return bytes;
+}
+
+ns_string::WipedString hex2string(const ns_string::WipedString& text) {
+  if (text.size() % 2 != 0) return {};
+  ns_string::WipedString bytes(text.size() / 2, '\0');
+  readHex(text.view(), bytes.data());
   return bytes;
 }
 

@@ -21,8 +21,8 @@ std::string md5hex(std::string_view bytes) noexcept {
 
 icu::UnicodeString md5HexDigest(const icu::UnicodeString& text) noexcept {
   try {
-    const ns_string::WipedString utf8(ns_string::utf8UpToFirstZero(text));
-    return icu::UnicodeString::fromUTF8(md5hex(utf8));
+    const ns_string::WipedString utf8 = ns_string::utf8UpToFirstZero(text);
+    return icu::UnicodeString::fromUTF8(md5hex(utf8.view()));
   } catch (...) {
     return {};
   }

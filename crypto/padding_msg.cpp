@@ -21,26 +21,27 @@ char fillerCharacter() {
 
 }  // namespace
 
-std::string PaddingMsg(std::string_view message, std::string_view extra) noexcept {
+ns_string::WipedString PaddingMsg(std::string_view message, std::string_view extra) noexcept {
   if (message.empty() || extra.empty() || extra.size() > kMaxExtra) return {};
   if (extra.size() + message.size() > kBlockBytes - kFixedBytes) return {};
   const std::size_t fillerBytes = kBlockBytes - kFixedBytes - extra.size() - message.size();
 
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  std::string block;
+  ns_string::WipedString block;
   try {
     block.reserve(kBlockBytes);
   } catch (...) {
     return {};
   }
-  block += '\0';
-  block += '\x02';
-  block += static_cast<char>('0' + extra.size() / 10);
-  block += static_cast<char>('0' + extra.size() % 10);
-  block += extra;
-  for (std::size_t i = 0; i < fillerBytes; ++i) block += fillerCharacter();
-  block += '\0';
-  block += message;
+  // Within the reserved room from here on: nothing below allocates.
+  block.push_back('\0');
+  block.push_back('\x02');
+  block.push_back(static_cast<char>('0' + extra.size() / 10));
+  block.push_back(static_cast<char>('0' + extra.size() % 10));
+  block.append(extra);
+  for (std::size_t i = 0; i < fillerBytes; ++i) block.push_back(fillerCharacter());
+  block.push_back('\0');
+  block.append(message);
   return block;
 }
 

@@ -1,10 +1,8 @@
 #include "crypto/text_pin_encoders.h"
 
-#include <openssl/crypto.h>
 #include <openssl/rsa.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "crypto/base64_encode.h"
 #include "crypto/des_ecb.h"
 #include "crypto/hex_codec.h"
+#include "crypto/length_prefixed_field.h"
 #include "crypto/rsa_encrypt.h"
 #include "crypto/rsa_key_loading.h"
 #include "foundation/text_wipe.h"
@@ -35,16 +34,10 @@ constexpr std::size_t kPinBlockSize = 128;
 std::string_view cText(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // The length-prefixed field of `text`, or nothing for a text too long for it.
-// Its storage has room for at least `room` bytes from the start, so that a
-// caller who fills it up to `room` leaves no outgrown copy of the text behind.
+// Its storage has room for at least `room` bytes from the start.
 std::optional<ns_string::WipedString> lengthPrefixed(std::string_view text, std::size_t room = 0) {
   if (text.size() > kMaxFieldText) return std::nullopt;
-  ns_string::WipedString field;
-  field.reserve(std::max(room, text.size() + 3));
-  field += text.size() < 10 ? "0" : "";
-  field += std::to_string(text.size());
-  field += text;
-  return field;
+  return lengthPrefixedField(text.size(), text, room);
 }
 
 // Copies `text` and its terminating zero into `out` when both fit.
@@ -73,17 +66,6 @@ int writeRsaHex(std::span<char> out, EvpPkeyPtr key, std::string_view message, i
   return writeOutput(out, string2hex(cipher));
 }
 
-// A zeroed buffer for the 3DES key block and a terminating zero, wiped when
-// the encoder ends: it holds the DES keys.
-struct KeyBlockBuffer {
-  std::array<uint8_t, kDesKeyBlockSize + 1> bytes{};
-  KeyBlockBuffer() = default;
-  KeyBlockBuffer(const KeyBlockBuffer&) = delete;
-  KeyBlockBuffer& operator=(const KeyBlockBuffer&) = delete;
-  ~KeyBlockBuffer() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
-  std::string_view block() const { return {reinterpret_cast<const char*>(bytes.data()), kDesKeyBlockSize}; }
-};
-
 // DES part and RSA part of the DES-bearing encoders: `desInput` encrypted
 // with DesEcb under a fresh key pair, and the key block encrypted under `key`.
 struct DesRsaParts {
@@ -92,11 +74,13 @@ struct DesRsaParts {
 };
 
 std::optional<DesRsaParts> desAndRsa(EvpPkeyPtr key, std::string_view desInput) {
-  KeyBlockBuffer keyblock;
+  // The key block and a terminating zero; it holds the DES keys.
+  ns_string::WipedString keyblock(kDesKeyBlockSize + 1, '\0');
   DesRsaParts parts;
-  parts.desHex = DesEcb(desInput, 1, keyblock.bytes, {});
+  parts.desHex = DesEcb(desInput, 1, std::span(reinterpret_cast<uint8_t*>(keyblock.data()), keyblock.size()), {});
   if (parts.desHex.empty()) return std::nullopt;
-  const std::string cipher = RsaEncrypt(std::move(key), keyblock.block(), RSA_PKCS1_PADDING);
+  const std::string cipher =
+      RsaEncrypt(std::move(key), keyblock.view().substr(0, kDesKeyBlockSize), RSA_PKCS1_PADDING);
   if (cipher.empty()) return std::nullopt;
   parts.rsaHex = string2hex(cipher);
   return parts;
@@ -119,13 +103,13 @@ int EncodeLenPrefixedRawRsa(std::string_view hexkey, std::string_view text, std:
           break;
         case kFillRandom:
           std::srand(static_cast<unsigned>(std::time(nullptr)));
-          while (message->size() < k) *message += static_cast<char>(std::rand() & 0xFF);
+          while (message->size() < k) message->push_back(static_cast<char>(std::rand() & 0xFF));
           break;
         default:
           return kFailure;
       }
     }
-    return writeRsaHex(out, std::move(key), *message, RSA_NO_PADDING);
+    return writeRsaHex(out, std::move(key), message->view(), RSA_NO_PADDING);
   });
 }
 
@@ -138,7 +122,7 @@ int EncodeLenPrefixedRsa(std::string_view hexkey, std::string_view text, std::sp
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
     const std::optional<ns_string::WipedString> message = lengthPrefixed(cText(text));
     if (!message) return kFailure;
-    return writeRsaHex(out, std::move(key), *message, RSA_PKCS1_PADDING);
+    return writeRsaHex(out, std::move(key), message->view(), RSA_PKCS1_PADDING);
   });
 }
 
@@ -146,19 +130,21 @@ int EncodeTwoFieldsRsa(std::string_view hexkey, std::string_view first, std::str
                        std::span<char> out) noexcept {
   return guarded([&] {
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
-    const std::optional<ns_string::WipedString> secondField = lengthPrefixed(cText(second));
     const std::optional<ns_string::WipedString> firstField = lengthPrefixed(cText(first));
-    if (!secondField || !firstField) return kFailure;
-    return writeRsaHex(out, std::move(key), *secondField + *firstField, RSA_PKCS1_PADDING);
+    std::optional<ns_string::WipedString> message =
+        firstField ? lengthPrefixed(cText(second), cText(second).size() + 3 + firstField->size()) : std::nullopt;
+    if (!message) return kFailure;
+    message->append(firstField->view());  // the second text's field, then the first's
+    return writeRsaHex(out, std::move(key), message->view(), RSA_PKCS1_PADDING);
   });
 }
 
 int EncodePinDesRsa(std::string_view pin, std::string_view hexkey, std::span<char> out) noexcept {
   return guarded([&] {
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
-    std::string digits(cText(pin));
+    ns_string::WipedString digits(cText(pin));
     if (digits.size() < kDesMinimum) digits.resize(kDesMinimum, 'F');
-    const std::optional<DesRsaParts> parts = desAndRsa(std::move(key), hex2string(digits));
+    const std::optional<DesRsaParts> parts = desAndRsa(std::move(key), hex2string(digits).view());
     if (!parts) return kFailure;
     return writeOutput(out, parts->desHex + parts->rsaHex);
   });
@@ -167,9 +153,9 @@ int EncodePinDesRsa(std::string_view pin, std::string_view hexkey, std::span<cha
 int EncodeTextRsaDes(std::string_view hexkey, std::string_view text, std::span<char> out) noexcept {
   return guarded([&] {
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
-    std::string bytes(cText(text));
+    ns_string::WipedString bytes(cText(text));
     if (bytes.size() < kDesMinimum) bytes.resize(kDesMinimum, '\0');
-    const std::optional<DesRsaParts> parts = desAndRsa(std::move(key), bytes);
+    const std::optional<DesRsaParts> parts = desAndRsa(std::move(key), bytes.view());
     if (!parts) return kFailure;
     return writeOutput(out, parts->rsaHex + parts->desHex);
   });
@@ -177,10 +163,11 @@ int EncodeTextRsaDes(std::string_view hexkey, std::string_view text, std::span<c
 
 int EncodeCupdataPIN_main(EvpPkeyPtr key, std::string_view pin, std::span<char> out) noexcept {
   return guarded([&] {
-    std::string message = "06";
-    message += cText(pin);
+    ns_string::WipedString message;
+    message.reserve(std::max(kPinBlockSize, cText(pin).size() + 2));
+    message.append("06").append(cText(pin));
     if (message.size() < kPinBlockSize) message.resize(kPinBlockSize, 'F');
-    const std::string cipher = RsaEncrypt(std::move(key), message, RSA_NO_PADDING);
+    const std::string cipher = RsaEncrypt(std::move(key), message.view(), RSA_NO_PADDING);
     if (cipher.empty()) return kFailure;
     return writeOutput(out, Base64Encode(cipher));
   });

@@ -206,11 +206,11 @@ int16_t Instance::sendKey(NPCocoaEventType type, const Key& key) {
   NSStringPtr characters;
   NSStringPtr ignoring;
   if (key.characters) {
-    characters.reset(ns_string::createFromUTF8(*key.characters));
+    characters.reset(ns_string::createFromUTF8(key.characters->view()));
     if (!characters) return 0;
   }
   if (key.charactersIgnoringModifiers) {
-    ignoring.reset(ns_string::createFromUTF8(*key.charactersIgnoringModifiers));
+    ignoring.reset(ns_string::createFromUTF8(key.charactersIgnoringModifiers->view()));
     if (!ignoring) return 0;
   }
   NPCocoaEvent event = makeKeyEvent(type, key.keyCode, characters.get(), ignoring.get(), key.modifierFlags);
@@ -227,7 +227,7 @@ int16_t Instance::press(const Key& key) {
 }
 
 void Instance::typeText(std::string_view utf8) {
-  for (const std::string& character : splitCharacters(utf8)) press(keyForCharacter(character));
+  for (std::string_view character : splitCharacters(utf8)) press(keyForCharacter(character));
 }
 
 int16_t Instance::focus(bool hasFocus) {

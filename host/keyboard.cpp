@@ -50,11 +50,11 @@ constexpr std::array<LayoutKey, 47> kLayout = {{
     {'/', '?', 44},  {'n', 'N', 45},  {'m', 'M', 46},  {'.', '>', 47},   {'`', '~', 50},
 }};
 
-Key keyWithText(uint16_t keyCode, std::string text, uint32_t flags) {
+Key keyWithText(uint16_t keyCode, std::string_view text, uint32_t flags) {
   Key key;
   key.keyCode = keyCode;
-  key.characters = text;
-  key.charactersIgnoringModifiers = std::move(text);
+  key.characters.emplace(text);
+  key.charactersIgnoringModifiers.emplace(text);
   key.modifierFlags = flags;
   return key;
 }
@@ -90,15 +90,15 @@ Key keyForCharacter(std::string_view character) {
       default: break;
     }
     for (const LayoutKey& k : kLayout) {
-      if (k.plain == c) return keyWithText(k.keyCode, std::string(1, c), 0);
-      if (k.shifted == c) return keyWithText(k.keyCode, std::string(1, c), kShiftKeyMask);
+      if (k.plain == c) return keyWithText(k.keyCode, std::string_view(&c, 1), 0);
+      if (k.shifted == c) return keyWithText(k.keyCode, std::string_view(&c, 1), kShiftKeyMask);
     }
   }
-  return keyWithText(keycode::kA, std::string(character), 0);
+  return keyWithText(keycode::kA, character, 0);
 }
 
-std::vector<std::string> splitCharacters(std::string_view utf8) {
-  std::vector<std::string> out;
+std::vector<std::string_view> splitCharacters(std::string_view utf8) {
+  std::vector<std::string_view> out;
   while (!utf8.empty()) {
     std::size_t n = utf8SequenceLength(utf8);
     if (n == 0) n = 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "carbon/virtual_key_codes.h"
+#include "foundation/text_wipe.h"
 
 namespace veilhost {
 
@@ -29,8 +30,9 @@ inline constexpr uint16_t kUpArrow = kVK_UpArrow;
 struct Key {
   uint16_t keyCode = 0;
   // UTF-8 texts of the event's two strings; nullopt sends a null string.
-  std::optional<std::string> characters;
-  std::optional<std::string> charactersIgnoringModifiers;
+  // They are what the user types, so they wipe themselves.
+  std::optional<ns_string::WipedString> characters;
+  std::optional<ns_string::WipedString> charactersIgnoringModifiers;
   uint32_t modifierFlags = 0;
 };
 
@@ -46,8 +48,9 @@ const std::vector<std::string_view>& keyNames();
 // characters the layout has no key for are sent on key code 0.
 Key keyForCharacter(std::string_view character);
 
-// Splits UTF-8 text into characters; each byte that does not start a valid
-// sequence becomes an entry of its own.
-std::vector<std::string> splitCharacters(std::string_view utf8);
+// Splits UTF-8 text into characters, as views into `utf8` (typed text is not
+// copied); each byte that does not start a valid sequence becomes an entry of
+// its own.
+std::vector<std::string_view> splitCharacters(std::string_view utf8);
 
 }  // namespace veilhost

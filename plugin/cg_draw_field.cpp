@@ -43,7 +43,7 @@ void cgdrawfield(NPP instance, const NPCocoaEvent* event) {
 
   // Every character of the text is printable ASCII, so its bytes are its
   // characters and Mac OS Roman draws them as they are.
-  const ns_string::WipedString text(ns_string::utf8UpToFirstZero(record->typedText));
+  const ns_string::WipedString text = ns_string::utf8UpToFirstZero(record->typedText);
   const ns_string::WipedString shown = isplaintext(record->scriptObject) != 0 ? text : ns_string::WipedString(text.size(), '*');
   const auto shownLength = static_cast<int32_t>(shown.size());
   CGFloat caretX = kTextStartX;
@@ -72,7 +72,7 @@ void cgdrawfield(NPP instance, const NPCocoaEvent* event) {
           break;
         }
         const CGFloat previousX = penX;
-        penX = showText(cg, std::string_view(shown).substr(next, 1));
+        penX = showText(cg, shown.view().substr(next, 1));
         ++next;
         if (penX > record->mouseX) {
           if (penX <= record->mouseX + kCaretTolerance) {
@@ -89,10 +89,10 @@ void cgdrawfield(NPP instance, const NPCocoaEvent* event) {
     } else {
       int32_t caret = record->caretIndex;
       if (caret < 0 || caret > shownLength) caret = shownLength;
-      caretX = showText(cg, std::string_view(shown).substr(0, caret));
+      caretX = showText(cg, shown.view().substr(0, caret));
       next = caret;
     }
-    if (next < shownLength) showText(cg, std::string_view(shown).substr(next));
+    if (next < shownLength) showText(cg, shown.view().substr(next));
   }
 
   const CGFloat shade = (record->hasFocus && record->caretOn) ? 0 : 1;

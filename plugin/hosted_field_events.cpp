@@ -3,7 +3,6 @@
 // rebuilt as AppKit key events for the panel's first responder, and focus
 // changes make the panel active or inactive.
 #include <memory>
-#include <string>
 
 #include "appkit/ns_event.h"
 #include "appkit/ns_graphics_context.h"
@@ -48,15 +47,9 @@ void extendSelection(const InstanceRecord& record, const NPCocoaEvent& event) {
   editor->setSelectedRange(selectionForDrag(columnAtX(event.data.mouse.pluginX), textLength(*editor), oldrange));
 }
 
-// First byte of the event's characters in UTF-8; 0 for an empty text.
-char firstByteOf(const NPNSString* characters) {
-  const std::string utf8 = ns_string::utf8UpToFirstZero(ns_string::textOf(characters));
-  return utf8.empty() ? 0 : utf8[0];
-}
-
 void forwardKey(NPP instance, const InstanceRecord& record, const NPCocoaEvent& event) {
   const bool down = event.type == NPCocoaEventKeyDown;
-  const char first = firstByteOf(event.data.key.characters);
+  const char first = ns_string::firstUtf8Byte(event.data.key.characters);
   if (first == kTab || first == kReturn) {
     // Tab runs the page's Tab script on the way down; Tab and Return never
     // reach the field. The script may destroy the instance: nothing of the

@@ -8,6 +8,7 @@
 #include "quartzcore/ca_layer.h"
 #include "control/edit_np_object.h"
 #include "control/embed_params.h"
+#include "coregraphics/glyph_images.h"
 #include "coreservices/gestalt.h"
 #include "foundation/text_wipe.h"
 #include "plugin/host_services.h"
@@ -60,6 +61,7 @@ void releaseInstance(NPP instance, InstanceRecord* record) {
   }
   instance->pdata = nullptr;
   ns_string::wipeText(record->typedText);
+  glyph_images::forget();  // a shown text left images of its characters
   delete record;
 }
 

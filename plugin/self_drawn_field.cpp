@@ -1,7 +1,5 @@
 #include "plugin/self_drawn_field.h"
 
-#include <string>
-
 #include "control/edit_np_object.h"
 #include "control/field_services.h"
 #include "carbon/virtual_key_codes.h"
@@ -27,8 +25,10 @@ void stopBlinkTimer(NPP instance, InstanceRecord& record) {
 void cgkeydown(NPP instance, const NPCocoaEvent* event) {
   InstanceRecord* record = recordOf(instance);
   if (record == nullptr) return;
-  std::string characters = ns_string::utf8UpToFirstZero(ns_string::textOf(event->data.key.characters));
-  const auto first = static_cast<signed char>(characters.empty() ? 0 : characters[0]);
+  // Only the first character counts, and only its first UTF-8 byte decides:
+  // the event's text (an input method or a paste may bring several typed
+  // characters at once) is not copied.
+  const auto first = static_cast<signed char>(ns_string::firstUtf8Byte(event->data.key.characters));
   icu::UnicodeString& text = record->typedText;
   const int32_t length = text.length();
   int32_t& caret = record->caretIndex;

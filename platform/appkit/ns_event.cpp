@@ -1,5 +1,12 @@
 #include "appkit/ns_event.h"
 
+#include "foundation/text_wipe.h"
+
+NSEvent::~NSEvent() {
+  ns_string::wipeText(characters_);
+  ns_string::wipeText(charactersIgnoringModifiers_);
+}
+
 Retained<NSEvent> NSEvent::keyEventWithType(NSEventType type, NSPoint location, NSEventModifierFlags flags,
                                             NSTimeInterval time, NSInteger windowNumber,
                                             NSGraphicsContext* context, const icu::UnicodeString& characters,

@@ -1,6 +1,7 @@
 // Key events as the platform's event class makes them: type, location,
 // modifier flags, time stamp, window number, graphics context, the two
-// character strings, the repeat flag and the key code.
+// character strings, the repeat flag and the key code. The character strings
+// hold what the user typed and are wiped when the event goes.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +49,7 @@ class NSEvent : public NSObject {
   const char* className() const override { return "NSEvent"; }
 
  protected:
-  ~NSEvent() override = default;
+  ~NSEvent() override;
 
  private:
   NSEvent() = default;

@@ -6,10 +6,10 @@
 // Cairo has no character spacing, so the glyphs are placed one by one: each
 // at the pen, which then moves by the glyph's advance plus the spacing.
 #include <cairo.h>
-#include <string.h>
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,9 +115,9 @@ bool glyphForCharacter(cairo_scaled_font_t* font, char16_t ch, unsigned long* in
 
 // The glyph numbers of the bytes in the selected encoding. The bytes may be
 // what the user typed: the text made of them is wiped once read.
-std::vector<unsigned long> glyphIndices(cairo_scaled_font_t* font, CGTextEncoding encoding, const char* bytes,
-                                        size_t length) {
-  std::vector<unsigned long> out;
+ns_string::WipedVector<unsigned long> glyphIndices(cairo_scaled_font_t* font, CGTextEncoding encoding,
+                                                   const char* bytes, size_t length) {
+  ns_string::WipedVector<unsigned long> out;
   out.reserve(length);
   if (encoding == kCGEncodingFontSpecific) {
     for (size_t i = 0; i < length; ++i) out.push_back(static_cast<unsigned char>(bytes[i]));
@@ -132,7 +132,7 @@ std::vector<unsigned long> glyphIndices(cairo_scaled_font_t* font, CGTextEncodin
   return out;
 }
 
-void paintGlyphs(CGContextRef c, cairo_scaled_font_t* font, const std::vector<cairo_glyph_t>& glyphs) {
+void paintGlyphs(CGContextRef c, cairo_scaled_font_t* font, std::span<const cairo_glyph_t> glyphs) {
   const cg_internal::GraphicsState& s = c->state;
   if (glyphs.empty() || s.degenerate || s.textMode == kCGTextInvisible) return;
   if (s.textMode == kCGTextFill) {
@@ -181,8 +181,10 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
   cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
   const double margin = s.lineWidth + 1;
 
-  std::vector<unsigned long> indices = glyphIndices(font.get(), s.textEncoding, string, length);
-  std::vector<cairo_glyph_t> glyphs;
+  // The glyph numbers spell the text in the font's own code: both vectors
+  // wipe their storage.
+  const ns_string::WipedVector<unsigned long> indices = glyphIndices(font.get(), s.textEncoding, string, length);
+  ns_string::WipedVector<cairo_glyph_t> glyphs;
   glyphs.reserve(indices.size());
   for (unsigned long index : indices) {
     cairo_glyph_t g{index, penX, penY};
@@ -198,9 +200,6 @@ void CGContextShowText(CGContextRef c, const char* string, size_t length) {
     penY += e.y_advance + spaceY;
   }
   paintGlyphs(c, font.get(), glyphs);
-  // The glyph numbers spell the text in the font's own code.
-  explicit_bzero(indices.data(), indices.size() * sizeof indices[0]);
-  explicit_bzero(glyphs.data(), glyphs.size() * sizeof glyphs[0]);
   CGContextSetTextPosition(c, penX, penY);
 }
 

@@ -1,9 +1,17 @@
 #include "coregraphics/outlined_glyph_cache.h"
 
+#include <string.h>
+
 #include <cmath>
 #include <compare>
+#include <cstddef>
 #include <map>
+#include <span>
 #include <string>
+
+#include "coregraphics/glyph_images.h"
+#include "coregraphics/glyph_images_seam.h"
+#include "foundation/text_wipe.h"
 
 namespace cg_internal {
 
@@ -33,6 +41,16 @@ struct GlyphImage {
   int originX = 0, originY = 0;
 };
 
+// Wipes the pixels of a glyph image, then destroys it.
+void destroyWiped(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  if (unsigned char* pixels = cairo_image_surface_get_data(surface)) {
+    const auto rows = static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+    explicit_bzero(pixels, rows * static_cast<std::size_t>(cairo_image_surface_get_stride(surface)));
+  }
+  cairo_surface_destroy(surface);
+}
+
 class GlyphImages {
  public:
   ~GlyphImages() { clear(); }
@@ -44,13 +62,18 @@ class GlyphImages {
     if (images_.size() >= kMaxEntries) clear();
     return &images_.emplace(look, image).first->second;
   }
-
- private:
   void clear() {
-    for (auto& [look, image] : images_) cairo_surface_destroy(image.surface);
+    for (auto& [look, image] : images_) destroyWiped(image.surface);
     images_.clear();
   }
-  std::map<GlyphLook, GlyphImage> images_;
+  std::size_t size() const { return images_.size(); }
+
+ private:
+  // An entry's look names a glyph of what may be the typed text: the entries'
+  // storage is wiped as it is given back.
+  std::map<GlyphLook, GlyphImage, std::less<GlyphLook>,
+           ns_string::WipingAllocator<std::pair<const GlyphLook, GlyphImage>>>
+      images_;
 };
 
 GlyphImages& cache() {
@@ -132,7 +155,7 @@ void splitPosition(double device, long* whole, int* phase) {
 
 }  // namespace
 
-void paintOutlinedGlyphs(CGContextRef c, cairo_scaled_font_t* font, const std::vector<cairo_glyph_t>& glyphs) {
+void paintOutlinedGlyphs(CGContextRef c, cairo_scaled_font_t* font, std::span<const cairo_glyph_t> glyphs) {
   cairo_t* cr = c->cr;
   const GraphicsState& s = c->state;
   cairo_matrix_t ctm;
@@ -189,3 +212,7 @@ void paintOutlinedGlyphs(CGContextRef c, cairo_scaled_font_t* font, const std::v
 }
 
 }  // namespace cg_internal
+
+void glyph_images::forget() { cg_internal::cache().clear(); }
+
+std::size_t glyph_images_seam::keptCount() { return cg_internal::cache().size(); }

@@ -8,7 +8,7 @@
 
 #include <cairo.h>
 
-#include <vector>
+#include <span>
 
 #include "coregraphics/cg_context_internal.h"
 
@@ -17,6 +17,6 @@ namespace cg_internal {
 // Paints `glyphs` (positions in user space) of `font`, the context's current
 // scaled font, in the context's text mode, which must be kCGTextStroke or
 // kCGTextFillStroke. The context's path is left alone.
-void paintOutlinedGlyphs(CGContextRef c, cairo_scaled_font_t* font, const std::vector<cairo_glyph_t>& glyphs);
+void paintOutlinedGlyphs(CGContextRef c, cairo_scaled_font_t* font, std::span<const cairo_glyph_t> glyphs);
 
 }  // namespace cg_internal

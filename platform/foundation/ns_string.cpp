@@ -10,24 +10,28 @@
 
 namespace ns_string {
 
-NPNSString* createFromUTF8(const std::string& utf8) {
+NPNSString* createFromUTF8(std::string_view utf8) {
   auto* s = new (std::nothrow) NPNSString;
   if (s == nullptr) return nullptr;
   s->text = icu::UnicodeString::fromUTF8(utf8);
   return s;
 }
 
-void destroy(NPNSString* s) { delete s; }
+void destroy(NPNSString* s) {
+  if (s == nullptr) return;
+  wipeText(s->text);
+  delete s;
+}
 
 icu::UnicodeString textOf(const NPNSString* s) { return s ? s->text : icu::UnicodeString(); }
 
-std::string utf8UpToFirstZero(const icu::UnicodeString& text) {
+WipedString utf8UpToFirstZero(const icu::UnicodeString& text) {
   // Converted straight into room for the longest form (three bytes a unit),
   // so that no other buffer, outgrown or the converter's own, ever holds the
   // text (which may be what the user typed). Unpaired surrogates become U+FFFD.
   const int32_t units = text.length();
   if (units == 0) return {};
-  std::string out(3 * static_cast<std::size_t>(units), '\0');
+  WipedString out(3 * static_cast<std::size_t>(units), '\0');
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
   const auto room = static_cast<int32_t>(std::min<std::size_t>(out.size(), INT32_MAX));
@@ -36,6 +40,20 @@ std::string utf8UpToFirstZero(const icu::UnicodeString& text) {
   std::size_t zero = std::string_view(out.data(), static_cast<std::size_t>(length)).find('\0');
   out.resize(zero == std::string_view::npos ? static_cast<std::size_t>(length) : zero);
   return out;
+}
+
+char firstUtf8Byte(const NPNSString* s) {
+  if (s == nullptr || s->text.length() == 0) return 0;
+  const UChar32 c = s->text.char32At(0);  // an unpaired surrogate stands for itself
+  if (c == 0) return 0;
+  if (c < 0x80) return static_cast<char>(c);
+  if (c < 0x800) return static_cast<char>(0xC0 | (c >> 6));
+  if (c < 0x10000) {
+    // Converted as utf8UpToFirstZero does: an unpaired surrogate becomes
+    // U+FFFD, which starts with 0xEF.
+    return static_cast<char>(U_IS_SURROGATE(c) ? 0xEF : 0xE0 | (c >> 12));
+  }
+  return static_cast<char>(0xF0 | (c >> 18));
 }
 
 namespace {

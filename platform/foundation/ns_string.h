@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "foundation/text_wipe.h"
 #include "npapi/npapi.h"
 
 struct NPNSString {
@@ -18,15 +20,21 @@ struct NPNSString {
 namespace ns_string {
 
 // A new event string from UTF-8 text (malformed sequences become U+FFFD).
-// The caller owns it and frees it with destroy(). Returns null when out of memory.
-NPNSString* createFromUTF8(const std::string& utf8);
+// The caller owns it and frees it with destroy(), which wipes the text (an
+// event string carries typed characters). Returns null when out of memory.
+NPNSString* createFromUTF8(std::string_view utf8);
 void destroy(NPNSString* s);
 
 // The text of an event string; an empty text for null.
 icu::UnicodeString textOf(const NPNSString* s);
 
 // UTF-8 form of the text, ending at the first U+0000 (as a C string would).
-std::string utf8UpToFirstZero(const icu::UnicodeString& text);
+// The text may be what the user typed, so its bytes come wiped.
+WipedString utf8UpToFirstZero(const icu::UnicodeString& text);
+
+// The first byte of the UTF-8 form of the event string's text (0 for an empty
+// text or null), worked out without a copy of the text.
+char firstUtf8Byte(const NPNSString* s);
 
 // Text from `length` bytes in the platform's default 8-bit encoding
 // (Mac OS Roman), as `initWithCString:length:` reads them. Every byte maps to

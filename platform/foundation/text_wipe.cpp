@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include <cstddef>
+#include <string>
+#include <utility>
 
 namespace ns_string {
 
@@ -36,6 +38,47 @@ void wipeText(std::string& text) {
   text.resize(text.capacity());  // within the capacity: no new storage
   explicit_bzero(text.data(), text.size());
   text.clear();
+}
+
+void wipeBytes(void* bytes, std::size_t size) noexcept {
+  if (bytes != nullptr) explicit_bzero(bytes, size);
+}
+
+WipedString::WipedString(std::string_view bytes) : bytes_(bytes.data(), bytes.size()) {}
+
+WipedString::WipedString(std::size_t count, char c) : bytes_(count, c) {}
+
+WipedString::WipedString(std::string&& bytes) : bytes_(bytes.data(), bytes.size()) { wipeText(bytes); }
+
+WipedString::WipedString(WipedString&& other) noexcept : bytes_(std::move(other.bytes_)) {
+  other.clear();  // a value kept inside the object was copied, not taken
+}
+
+WipedString& WipedString::operator=(const WipedString& other) {
+  if (this != &other) {
+    clear();
+    bytes_ = other.bytes_;
+  }
+  return *this;
+}
+
+WipedString& WipedString::operator=(WipedString&& other) noexcept {
+  if (this != &other) {
+    clear();
+    bytes_ = std::move(other.bytes_);
+    other.clear();
+  }
+  return *this;
+}
+
+void WipedString::resize(std::size_t size, char c) {
+  if (size < bytes_.size()) wipeBytes(bytes_.data() + size, bytes_.size() - size);
+  bytes_.resize(size, c);
+}
+
+void WipedString::clear() noexcept {
+  wipeBytes(bytes_.data(), bytes_.capacity());
+  bytes_.clear();
 }
 
 }  // namespace ns_string

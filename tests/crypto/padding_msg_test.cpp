@@ -48,7 +48,7 @@ TEST(PaddingMsg, BlockFields) {
     SCOPED_TRACE(s.why);
     const std::string message(s.message, 'm');
     const std::string extra(s.extra, 'e');
-    expectBlockFields(crypto::PaddingMsg(message, extra), message, extra);
+    expectBlockFields(crypto::PaddingMsg(message, extra).unwipedCopy(), message, extra);
   }
 }
 
@@ -64,7 +64,7 @@ const Sizes kRefused[] = {
 TEST(PaddingMsg, NoBlock) {
   for (const Sizes& s : kRefused) {
     SCOPED_TRACE(s.why);
-    EXPECT_EQ(crypto::PaddingMsg(std::string(s.message, 'm'), std::string(s.extra, 'e')), "");
+    EXPECT_EQ(crypto::PaddingMsg(std::string(s.message, 'm'), std::string(s.extra, 'e')).view(), "");
   }
 }
 
@@ -74,7 +74,7 @@ TEST(PaddingMsg, FieldsSurviveRawRsa) {
   EVP_PKEY* key = reference::rsa1024();
   const std::string message = "123456";
   const std::string extra = "20240611120000";
-  const std::string block = crypto::PaddingMsg(message, extra);
+  const std::string block = crypto::PaddingMsg(message, extra).unwipedCopy();
   const std::string cipher = crypto::RsaEncrypt(reference::rsaPublicKeyDer(key), block, RSA_NO_PADDING);
   ASSERT_EQ(cipher.size(), 128u);
   expectBlockFields(reference::rsaDecrypt(key, cipher, RSA_NO_PADDING), message, extra);

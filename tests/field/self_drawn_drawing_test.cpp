@@ -4,6 +4,9 @@
 // the caret placed by a click.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "coregraphics/glyph_images_seam.h"
 #include "field_test_support.h"
 
 namespace {
@@ -82,6 +85,35 @@ TEST_F(FieldDrawing, ClearModeDrawsTheCharactersThemselves) {
   // a, b and c advance 1139, 1139 and 1024 units of 2048 in Arial's metrics.
   const double expected = 5 + (1139 + 1139 + 1024) * 16.0 / 2048 + 3 * 3;
   EXPECT_NEAR(lineXInRow(c, kCaretOnlyRow), expected, kTolerance);
+}
+
+// Drawing the text keeps an image of each glyph it outlines, in a field that
+// shows its characters images of what was typed: clearing the field or
+// destroying it drops them, and the next drawing makes what it needs again.
+TEST_F(FieldDrawing, ClearingOrDestroyingTheFieldDropsTheImagesOfItsGlyphs) {
+  const struct {
+    const char* what;
+    std::function<void(veilhost::Instance&, veilhost::ScriptObject&)> close;
+  } cases[] = {
+      {"ClearSeCtrl", [](veilhost::Instance&, veilhost::ScriptObject& obj) { obj.invoke("ClearSeCtrl"); }},
+      {"NPP_Destroy", [](veilhost::Instance& instance, veilhost::ScriptObject&) { instance.destroy(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    veilhost::Instance& instance = field({{"input0", "1"}});
+    instance.focus(true);
+    instance.typeText("Zq7");
+    EXPECT_GT(glyph_images_seam::keptCount(), 0u);
+    c.close(instance, page(instance));
+    EXPECT_EQ(glyph_images_seam::keptCount(), 0u);
+  }
+  // A cleared field draws its next text as before.
+  veilhost::Instance& instance = field({{"input0", "1"}});
+  instance.typeText("abc");
+  page(instance).invoke("ClearSeCtrl");
+  instance.typeText("abc");
+  EXPECT_GT(glyph_images_seam::keptCount(), 0u);
+  EXPECT_FALSE(field_test::inkRunStarts(surface(surfaces.size() - 1), 14, 18).empty());
 }
 
 TEST_F(FieldDrawing, CaretBlinksWhileFocusedAndHidesWhenBlurred) {

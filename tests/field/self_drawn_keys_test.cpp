@@ -23,8 +23,10 @@ using FieldKeys = FieldHarness;
 Key key(uint16_t code, std::optional<std::string> characters) {
   Key k;
   k.keyCode = code;
-  k.characters = characters;
-  k.charactersIgnoringModifiers = std::move(characters);
+  if (characters) {
+    k.characters.emplace(*characters);
+    k.charactersIgnoringModifiers.emplace(*characters);
+  }
   return k;
 }
 

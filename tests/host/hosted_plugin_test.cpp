@@ -245,7 +245,7 @@ TEST_F(HostedPlugin, KeyEventsCarryKeyCodesAndCharacters) {
       {keyForCharacter("!"), "keydown 18 U+0021 U+0021 131072"},
       {keyForCharacter(" "), "keydown 49 U+0020 U+0020 0"},
       {keyForCharacter("\xC3\xA9"), "keydown 0 U+00E9 U+00E9 0"},
-      {Key{0, "", std::nullopt, 0}, "keydown 0 empty null 0"},
+      {Key{0, ns_string::WipedString(), std::nullopt, 0}, "keydown 0 empty null 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

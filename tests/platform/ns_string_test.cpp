@@ -15,8 +15,38 @@ TEST(NSString, Utf8FormStopsAtFirstZero) {
   icu::UnicodeString s(u"ab");
   s.append(char16_t(0));
   s.append(u"cd");
-  EXPECT_EQ(ns_string::utf8UpToFirstZero(s), "ab");
-  EXPECT_EQ(ns_string::utf8UpToFirstZero(icu::UnicodeString::fromUTF8("\xC3\xA9")), "\xC3\xA9");
+  EXPECT_EQ(ns_string::utf8UpToFirstZero(s).view(), "ab");
+  EXPECT_EQ(ns_string::utf8UpToFirstZero(icu::UnicodeString::fromUTF8("\xC3\xA9")).view(), "\xC3\xA9");
+}
+
+// The first UTF-8 byte of an event string, worked out without converting the
+// text: the byte the full conversion starts with.
+TEST(NSString, FirstUtf8ByteIsTheConversionsFirstByte) {
+  icu::UnicodeString loneTrail(char16_t(0xDD1E));
+  loneTrail.append(u"a");
+  icu::UnicodeString zeroFirst(char16_t(0));
+  zeroFirst.append(u"a");
+  const struct {
+    const char* what;
+    icu::UnicodeString text;
+  } cases[] = {
+      {"empty", icu::UnicodeString()},
+      {"U+0000 first", zeroFirst},
+      {"Tab", icu::UnicodeString(u"\t")},
+      {"ASCII, several characters", icu::UnicodeString(u"Zq7")},
+      {"two bytes", icu::UnicodeString::fromUTF8("\xC3\xA9")},
+      {"three bytes", icu::UnicodeString::fromUTF8("\xEF\x9C\x82")},
+      {"four bytes (a surrogate pair)", icu::UnicodeString::fromUTF8("\xF0\x9D\x84\x9E")},
+      {"lone trail surrogate", loneTrail},
+      {"lone lead surrogate", icu::UnicodeString(char16_t(0xD834))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NPNSString s{c.text};
+    const ns_string::WipedString utf8 = ns_string::utf8UpToFirstZero(c.text);
+    EXPECT_EQ(ns_string::firstUtf8Byte(&s), utf8.empty() ? 0 : utf8.view()[0]);
+  }
+  EXPECT_EQ(ns_string::firstUtf8Byte(nullptr), 0);
 }
 
 TEST(NSString, DefaultCStringIsMacRoman) {

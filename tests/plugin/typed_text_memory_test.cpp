@@ -5,8 +5,10 @@
 // after the outputs that read the text have run. Nor does any block that is
 // freed while the text is typed, deleted, drawn, scored and matched, read by
 // the outputs, cleared or destroyed hold it as it is freed: every temporary
-// copy is wiped before it goes. The plug-in is loaded from its shared library
-// as a browser loads it, and every heap block is tracked (support/live_heap.h).
+// copy is wiped before it goes; nor does any block freed while key events
+// bring the characters in (several at once, or one outside the Basic
+// Multilingual Plane). The plug-in is loaded from its shared library as a
+// browser loads it, and every heap block is tracked (support/live_heap.h).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,11 +40,11 @@ using veilhost::Value;
 constexpr std::string_view kShortText = "S3cret!Zq";
 constexpr std::string_view kLongText = "S3cret!Zq/Kx7#Vw2$Mp9&Tg4*Lr8+Yh5=Nb3~Qd6";
 constexpr std::string_view kMiddleText = kLongText.substr(0, 20);
-
-// The search looks for every piece of six characters that starts at a
-// multiple of six, so that a copy of part of a text (an earlier state of the
-// field, or what is left of a text in storage it outgrew) is found too.
-constexpr std::size_t kPieceLength = 6;
+// One character outside the Basic Multilingual Plane (U+1D11E): a text of one
+// character that takes two UTF-16 units and four UTF-8 bytes, in its forms.
+constexpr std::string_view kAstralText = "\xF0\x9D\x84\x9E";
+constexpr char kAstralUtf16[] = {'\x34', '\xD8', '\x1E', '\xDD'};
+constexpr std::string_view kAstralHex = "F09D849E";
 
 struct Mode {
   const char* name;
@@ -76,12 +78,14 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
   }
 
   // An instance set up as a page with every pattern and key would have it
-  // (the output-time pattern only with `outputCheck`), given the focus.
-  std::unique_ptr<veilhost::Instance> openInstance(bool plainText, bool outputCheck) {
+  // (the output-time pattern only with `outputCheck`; the allowed-text
+  // pattern, printable ASCII, unless `anyText`), given the focus.
+  std::unique_ptr<veilhost::Instance> openInstance(bool plainText, bool outputCheck, bool anyText = false) {
     veilhost::InstanceOptions options;
     const std::string rsaKey = reference::hexOf(reference::rsaPublicKeyDer(reference::rsa1024()));
-    options.params = {{"input1", "page key material"}, {"input13", sm2KeyText_}, {"input2", "[!-~]+"},
-                      {"input5", "1"},                   {"input10", rsaKey},       {"input11", rsaKey}};
+    options.params = {{"input1", "page key material"}, {"input13", sm2KeyText_}, {"input5", "1"},
+                      {"input10", rsaKey},              {"input11", rsaKey}};
+    if (!anyText) options.params.push_back({"input2", "[!-~]+"});
     if (plainText) options.params.push_back({"input0", "1"});
     if (outputCheck) options.params.push_back({"input3", "[!-~]{6,}"});
     std::unique_ptr<veilhost::Instance> instance = plugin_->newInstance(options);
@@ -105,7 +109,8 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
   // Every output that reads the typed text, each of which gives its result
   // but two: get_output11 builds its message, then finds that the shipped key
   // text of input5 is no RSA key; get_output15 takes only digits while the
-  // output-time pattern is set, and refuses the text then.
+  // output-time pattern is set, and refuses the text then. get_output9 hands
+  // out the text itself for a number beyond 3.
   static void runOutputs(const veilhost::ScriptObject& page, std::string_view typed, bool outputCheck) {
     EXPECT_EQ(page.invoke("get_output3").result, Value::int32(static_cast<int32_t>(typed.size())));
     EXPECT_EQ(page.invoke("get_output5").result, Value::int32(0));
@@ -118,6 +123,7 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
       SCOPED_TRACE(method);
       EXPECT_TRUE(page.invoke(method, {Value::int32(0)}).hasResult);
     }
+    EXPECT_TRUE(page.invoke("get_output9", {Value::int32(4)}).hasResult);
   }
 
   // Runs `step`, then copiesOfTheTexts, which also searches every block the
@@ -141,37 +147,27 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
     return copiesOfTheTexts(live_heap::Searched::FreedOnly);
   }
 
-  // The searched blocks holding a piece of either text, in UTF-8, in UTF-16 or
-  // as the upper-case hex digits of its bytes (the form some outputs encrypt),
-  // described. The pieces are made on the stack, out of the searched heap.
+  // The searched blocks holding a piece of either text (live_heap::copiesOf),
+  // described.
   static std::string copiesOfTheTexts(live_heap::Searched searched = live_heap::Searched::LiveAndFreed) {
+    return live_heap::copiesOf(kShortText, searched) + live_heap::copiesOf(kLongText, searched);
+  }
+
+  // The searched blocks holding the astral text in UTF-8, UTF-16 or hex,
+  // described.
+  static std::string copiesOfTheAstralText(live_heap::Searched searched) {
+    char utf8[4];
+    char hex[8];
+    kAstralText.copy(utf8, sizeof utf8);
+    kAstralHex.copy(hex, sizeof hex);
+    const struct {
+      const char* form;
+      std::string_view needle;
+    } forms[] = {{"UTF-8", {utf8, sizeof utf8}}, {"UTF-16", {kAstralUtf16, sizeof kAstralUtf16}}, {"hex", {hex, sizeof hex}}};
     std::string found;
-    for (std::string_view text : {kShortText, kLongText}) {
-      for (std::size_t at = 0; at + kPieceLength <= text.size(); at += kPieceLength) {
-        char utf8[kPieceLength];
-        char utf16[2 * kPieceLength];
-        char hex[2 * kPieceLength];
-        for (std::size_t i = 0; i < kPieceLength; ++i) {
-          const auto c = static_cast<unsigned char>(text[at + i]);
-          utf8[i] = static_cast<char>(c);
-          utf16[2 * i] = static_cast<char>(c);  // ASCII: the low byte first, then zero
-          utf16[2 * i + 1] = 0;
-          hex[2 * i] = "0123456789ABCDEF"[c >> 4];
-          hex[2 * i + 1] = "0123456789ABCDEF"[c & 0x0F];
-        }
-        const struct {
-          const char* form;
-          std::string_view needle;
-        } forms[] = {{"UTF-8", {utf8, sizeof utf8}}, {"UTF-16", {utf16, sizeof utf16}}, {"hex", {hex, sizeof hex}}};
-        for (const auto& [form, needle] : forms) {
-          const std::vector<live_heap::Finding> findings = live_heap::blocksHolding(needle, searched);
-          if (findings.empty()) continue;
-          // Named by place, not spelled out: the message stays on the heap.
-          found += form + std::string(" characters ") +
-                   std::to_string(at) + " to " + std::to_string(at + kPieceLength - 1) + " of a " +
-                   std::to_string(text.size()) + "-character text in\n" + live_heap::describe(findings);
-        }
-      }
+    for (const auto& [form, needle] : forms) {
+      const std::vector<live_heap::Finding> findings = live_heap::blocksHolding(needle, searched);
+      if (!findings.empty()) found += form + std::string(" form of the astral text in\n") + live_heap::describe(findings);
     }
     return found;
   }
@@ -251,6 +247,50 @@ TEST_P(TypedTextMemory, NoCopyKeptNorFreedUnwiped) {
   EXPECT_TRUE(appkit_seam::keyEvents().empty());
   EXPECT_TRUE(appkit_seam::calls().empty());
   EXPECT_TRUE(carbon_seam::calls().empty());
+}
+
+// Key events bring the characters in: the host's event strings, the hosted
+// field's own key events and whatever reads the first character are freed
+// wiped, whether an event carries several characters (an input method, a
+// paste) or one that takes two UTF-16 units.
+TEST_P(TypedTextMemory, KeyEventsFreeNoTypedCharacters) {
+  const struct {
+    const char* what;
+    bool anyText;  // no allowed-text pattern: the hosted field takes the astral character
+  } fields[] = {
+      {"printable ASCII allowed", false},
+      {"any text allowed", true},
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.what);
+    std::unique_ptr<veilhost::Instance> instance = openInstance(false, false, f.anyText);
+    veilhost::ScriptObject page = instance->scriptableObject();
+    ASSERT_TRUE(page);
+    // The hosted field takes the whole event; the self-drawn one its first
+    // character only.
+    EXPECT_EQ(copiesFreedBy([&] { instance->press(veilhost::keyForCharacter(kMiddleText)); }), "")
+        << "an event of " << kMiddleText.size() << " characters";
+    EXPECT_GE(page.invoke("get_output3").result.intValue(), 1);
+    EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+
+    {
+      live_heap::Quarantine freedByTyping;
+      instance->typeText(kAstralText);
+      freedByTyping.close();
+      EXPECT_EQ(copiesOfTheAstralText(live_heap::Searched::FreedOnly), "") << "while typing the astral text";
+    }
+    {
+      live_heap::Quarantine freedByClosing;
+      EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+      page.release();
+      EXPECT_EQ(instance->destroy(), NPERR_NO_ERROR);
+      freedByClosing.close();
+      EXPECT_EQ(copiesOfTheAstralText(live_heap::Searched::LiveAndFreed), "") << "after ClearSeCtrl and NPP_Destroy";
+      EXPECT_EQ(copiesOfTheTexts(), "") << "after ClearSeCtrl and NPP_Destroy";
+    }
+  }
+  plugin_->shutdown();
+  EXPECT_TRUE(live_heap::tracksEveryBlock());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, TypedTextMemory, ::testing::ValuesIn(kModes),

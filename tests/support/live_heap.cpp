@@ -354,4 +354,34 @@ std::string describe(const std::vector<Finding>& findings) {
   return out;
 }
 
+std::string copiesOf(std::string_view text, Searched searched) {
+  constexpr std::size_t kPieceLength = 6;
+  std::string found;
+  for (std::size_t at = 0; at + kPieceLength <= text.size(); at += kPieceLength) {
+    char utf8[kPieceLength];
+    char utf16[2 * kPieceLength];
+    char hex[2 * kPieceLength];
+    for (std::size_t i = 0; i < kPieceLength; ++i) {
+      const auto c = static_cast<unsigned char>(text[at + i]);
+      utf8[i] = static_cast<char>(c);
+      utf16[2 * i] = static_cast<char>(c);  // ASCII: the low byte first, then zero
+      utf16[2 * i + 1] = 0;
+      hex[2 * i] = "0123456789ABCDEF"[c >> 4];
+      hex[2 * i + 1] = "0123456789ABCDEF"[c & 0x0F];
+    }
+    const struct {
+      const char* form;
+      std::string_view needle;
+    } forms[] = {{"UTF-8", {utf8, sizeof utf8}}, {"UTF-16", {utf16, sizeof utf16}}, {"hex", {hex, sizeof hex}}};
+    for (const auto& [form, needle] : forms) {
+      const std::vector<Finding> findings = blocksHolding(needle, searched);
+      if (findings.empty()) continue;
+      found += form + std::string(" characters ") + std::to_string(at) + " to " +
+               std::to_string(at + kPieceLength - 1) + " of a " + std::to_string(text.size()) +
+               "-character text in\n" + describe(findings);
+    }
+  }
+  return found;
+}
+
 }  // namespace live_heap

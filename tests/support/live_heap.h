@@ -72,4 +72,13 @@ bool tracksEveryBlock();
 // heap) does not hold the searched bytes.
 std::string describe(const std::vector<Finding>& findings);
 
+// The searched blocks that hold a piece of the ASCII `text`, in UTF-8, in
+// UTF-16 or as the upper-case hex digits of its bytes, described; empty when
+// none does. The pieces are the six characters from every multiple of six,
+// so that a copy of part of the text (an earlier state of a field, or what is
+// left of a text in storage it outgrew) is found too. `text` must not live on
+// the heap; the pieces are made on the stack. Named by place, not spelled
+// out: the description stays on the heap.
+std::string copiesOf(std::string_view text, Searched searched = Searched::LiveAndFreed);
+
 }  // namespace live_heap

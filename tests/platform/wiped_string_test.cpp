@@ -1,0 +1,88 @@
+// WipedString: what it holds is wiped whenever its storage is given back,
+// when it goes, takes a new value, or grows into new storage, and its value
+// is what the same steps would give a std::string. Every heap block is
+// tracked (support/live_heap.h).
+#include "foundation/text_wipe.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/live_heap.h"
+
+namespace {
+
+// A 40-character text that nothing else in the process holds by chance; it
+// needs heap storage.
+constexpr std::string_view kText = "S3cret!Zq/Kx7#Vw2$Mp9&Tg4*Lr8+Yh5=Nb3~Qd";
+constexpr std::string_view kTail = "..............................................................";
+
+TEST(WipedString, StorageItGivesBackHoldsNothingOfIt) {
+  ASSERT_TRUE(live_heap::tracksEveryBlock());
+  const struct {
+    const char* what;
+    std::function<void(std::optional<ns_string::WipedString>&)> step;
+    // The value after the step, in two parts (static texts: a value built on
+    // the heap would hold the text itself).
+    std::string_view head, tail;
+  } cases[] = {
+      {"appended past its capacity", [](auto& w) { w->append(kTail); }, kText, kTail},
+      {"appended to one character at a time", [](auto& w) { for (char c : kTail) w->push_back(c); }, kText,
+       kTail},
+      {"lengthened past its capacity", [](auto& w) { w->resize(kText.size() + kTail.size(), '.'); }, kText,
+       kTail},
+      {"given more room", [](auto& w) { w->reserve(4096); }, kText, ""},
+      {"appended to with its own bytes", [](auto& w) { w->append(w->view()); }, kText, kText},
+      {"assigned a copy of a longer value",
+       [](auto& w) { *w = ns_string::WipedString(std::string(kTail) + std::string(kTail)); }, kTail, kTail},
+      {"assigned another by move", [](auto& w) { *w = ns_string::WipedString(kTail); }, kTail, ""},
+      {"moved out", [](auto& w) { ns_string::WipedString taken(std::move(*w)); }, "", ""},
+      {"destroyed", [](auto& w) { w.reset(); }, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<ns_string::WipedString> w(std::in_place, kText);
+    live_heap::Quarantine freedByStep;
+    c.step(w);
+    freedByStep.close();
+    EXPECT_EQ(live_heap::copiesOf(kText, live_heap::Searched::FreedOnly), "");
+    const std::string_view value = w ? w->view() : std::string_view();
+    EXPECT_EQ(value.size(), c.head.size() + c.tail.size());
+    EXPECT_TRUE(value.starts_with(c.head) && value.ends_with(c.tail));
+    w.reset();
+    EXPECT_EQ(live_heap::copiesOf(kText), "") << "once it is gone";
+  }
+  EXPECT_TRUE(live_heap::tracksEveryBlock());
+}
+
+// Shortened or cleared, it keeps its storage, but nothing past the new end
+// holds the old bytes.
+TEST(WipedString, ShorteningWipesWhatFallsOffTheEnd) {
+  for (std::size_t keep : {std::size_t{0}, std::size_t{6}, kText.size() - 1}) {
+    SCOPED_TRACE(keep);
+    ns_string::WipedString w(kText);
+    const char* storage = w.data();
+    keep == 0 ? w.clear() : w.resize(keep);
+    EXPECT_EQ(w.view(), kText.substr(0, keep));
+    EXPECT_EQ(std::string_view(storage + keep, kText.size() - keep), std::string(kText.size() - keep, '\0'));
+  }
+}
+
+// Taking over a std::string's storage leaves nothing in the string moved
+// from, whose own room (inside the object) may have held a short value.
+TEST(WipedString, AdoptedStringKeepsNothing) {
+  for (std::string_view value : {kText.substr(0, 9), kText}) {
+    SCOPED_TRACE(value.size());
+    std::string bytes(value);
+    const ns_string::WipedString w(std::move(bytes));
+    EXPECT_EQ(w.view(), value);
+    const auto* object = reinterpret_cast<const char*>(&bytes);
+    // A move may zero only the first byte.
+    EXPECT_EQ(std::string_view(object, sizeof bytes).find(value.substr(1, 6)), std::string_view::npos);
+  }
+}
+
+}  // namespace
