@@ -1,5 +1,8 @@
 // A zero-filled byte buffer from OpenSSL's allocator that is wiped when freed,
-// for key streams, shared points and plaintext copies.
+// for key streams, shared points and plaintext copies. It is WipedString's
+// idea for code that OpenSSL calls back (the SM2 key method): running out of
+// memory shows as ok() == false instead of an exception, which must not
+// unwind through OpenSSL's frames.
 #pragma once
 
 #include <openssl/crypto.h>

@@ -11,6 +11,7 @@
 #include "crypto/openssl_ptr.h"
 #include "crypto/session_key.h"
 #include "nationalcipher/e_sm4.h"
+#include "platform/foundation/text_wipe.h"
 
 namespace nationalcipher {
 
@@ -20,12 +21,6 @@ constexpr std::size_t kSessionKeyBytes = 32;
 
 // The IV handed to the cipher set-up; SM4-ECB takes none, so it has no effect.
 constexpr unsigned char kIv[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
-// Key text that is wiped when it goes out of scope.
-struct WipedText {
-  std::string text;
-  ~WipedText() { OPENSSL_cleanse(text.data(), text.size()); }
-};
 
 // SM4-ECB with PKCS#7 padding of `data` under the first 16 bytes of `key`.
 std::string sm4EcbEncrypt(std::string_view data, const unsigned char* key) {
@@ -52,9 +47,9 @@ std::string wrapWithSm4(std::string_view data, std::span<const uint8_t> keymater
   unsigned char key[33] = {};
   try {
     crypto::getsessionkey(keymaterial);
-    const WipedText keyText{
-        crypto::Base64::encode64(std::string_view(reinterpret_cast<const char*>(crypto::kp), kSessionKeyBytes))};
-    std::memcpy(key, keyText.text.data(), std::min<std::size_t>(32, keyText.text.size()));
+    const ns_string::WipedString keyText(
+        crypto::Base64::encode64(std::string_view(reinterpret_cast<const char*>(crypto::kp), kSessionKeyBytes)));
+    std::memcpy(key, keyText.data(), std::min<std::size_t>(32, keyText.size()));
     const std::string cipherText = sm4EcbEncrypt(data, key);
     OPENSSL_cleanse(key, sizeof key);
     return cipherText.empty() ? std::string() : crypto::Base64::encode64(cipherText);
