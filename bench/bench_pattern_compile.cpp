@@ -28,7 +28,7 @@ void BM_CompileAtTheLengthLimit(benchmark::State& state, const std::string& piec
     CompiledPattern compiled(pattern);
     benchmark::DoNotOptimize(compiled);
   }
-  if (CompiledPattern(pattern).matchWhole(u"a") == RegexMatchResult::InvalidPattern) {
+  if (doesMatchRegStringExp(u"a", CompiledPattern(pattern)) == RegexMatchResult::InvalidPattern) {
     state.SkipWithError("the pattern does not compile");
   }
   state.SetLabel(std::to_string(pattern.length()) + " units");

@@ -1,0 +1,32 @@
+// What compiling a pattern will cost, read from the pattern's text before ICU
+// sees it.
+//
+// ICU has no limit on its compile, and its cost is not its length: under
+// case-insensitivity every set construct (each bracket, nested ones included,
+// and each property such as \p{Any} or [:^s:]) is closed over case on its
+// own, about 3 ms here for a set of nearly every character, and a property of
+// strings such as \p{RGI_Emoji} takes some milliseconds to build even without
+// it. Everything else (literals, groups, repeats, back-references, \N{...},
+// class escapes outside brackets, brackets without case-insensitivity) costs
+// microseconds per construct.
+//
+// The count is an upper bound, never a parse: it counts what might be such a
+// construct, so a construct that ICU reads in a form the count does not
+// follow (comments and spaces of free-spacing mode, quoted text) is counted
+// more often, never less.
+#pragma once
+
+#include <unicode/unistr.h>
+
+#include <cstdint>
+
+// patternSetCost answers the cost units of `pattern`, one unit being the
+// dearest single closure over case (about 3 ms here):
+// - when the pattern may turn case-insensitivity on (an "i" follows a "(" and
+//   a "?" anywhere in it), each unescaped "[" counts 1 and each property
+//   construct 5 (its own closure and, for a property of strings, the strings);
+// - otherwise brackets cost nothing and each property construct counts 3.
+// Property constructs are the unescaped \p and \P, and one per two colons that
+// may belong to a POSIX-like [:name:] (a colon that closes "(?:" or a flag
+// group such as "(?i-s:" cannot).
+int64_t patternSetCost(const icu::UnicodeString& pattern);
