@@ -3,8 +3,8 @@
 namespace {
 
 constexpr int64_t kBracketUnitsCaseFolded = 1;
-constexpr int64_t kPropertyUnitsCaseFolded = 5;
-constexpr int64_t kPropertyUnits = 3;
+constexpr int64_t kPropertyUnitsCaseFolded = 7;
+constexpr int64_t kPropertyUnits = 4;
 
 // Whether "(", "?" and "i" occur in that order, whatever lies between: in
 // free-spacing mode a flag group may hold spaces and comments ("( ?  i)"), so

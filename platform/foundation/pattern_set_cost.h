@@ -24,8 +24,11 @@
 // dearest single closure over case (about 3 ms here):
 // - when the pattern may turn case-insensitivity on (an "i" follows a "(" and
 //   a "?" anywhere in it), each unescaped "[" counts 1 and each property
-//   construct 5 (its own closure and, for a property of strings, the strings);
-// - otherwise brackets cost nothing and each property construct counts 3.
+//   construct 7;
+// - otherwise brackets cost nothing and each property construct counts 4.
+// A property is weighed for the dearest one, \p{RGI_Emoji}, a set of some
+// thousands of strings: about 3.5 units to build, and twice that when they
+// are closed over case.
 // Property constructs are the unescaped \p and \P, and one per two colons that
 // may belong to a POSIX-like [:name:] (a colon that closes "(?:" or a flag
 // group such as "(?i-s:" cannot).

@@ -160,7 +160,7 @@ TEST(RegexMatch, OrdinaryPatternsAreWithinTheSetCostLimit) {
       {"(?i)" + repeated("[a-c][x-z]", 10), repeated("Bx", 10), R::Match, "20 small classes under case-insensitivity"},
       {"(?i)" + repeated("[a]", atTheLimit), std::string(atTheLimit, 'A'), R::Match, "small sets up to the limit"},
       {repeated("[\\S]", 150), std::string(150, 'x'), R::Match, "sets up to the length limit without case folding"},
-      {repeated("\\p{L}", 8), "abcdefgh", R::Match, "eight properties"},
+      {repeated("\\p{L}", 6), "abcdef", R::Match, "six properties"},
       {"[0-9]{2}:[0-9]{2}", "12:34", R::Match, "a time of day"},
   };
   for (const auto& c : cases) {
@@ -191,6 +191,7 @@ TEST(RegexMatch, RunawayMatchesStopAtTheirBudget) {
       {"(?i)(a+)(?:(?=\\1\\1)a|a)*b", a1000, "two case-insensitive back-references"},
       {"(?i)(a{1,50})(?:(?=\\1\\1)a|a)*b", a1000, "back-references of at most 50 letters"},
       {"(?:(?<=(?i:\\Q" + std::string(50, 'a') + "\\E))a|a)*b", a1000, "a quoted literal behind each letter"},
+      {"(?i)(a*)" + repeated("(?=\\1)", 98) + "b", a1000, "a hundred look-aheads at a back-reference"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern + " / " + c.why);
