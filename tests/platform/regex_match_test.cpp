@@ -71,6 +71,14 @@ TEST(RegexMatch, NonBmpTextCountsAsOneCharacter) {
   EXPECT_EQ(matchOf(std::string("\xF0\x9F\x98\x80"), ".."), R::NoMatch);
 }
 
+// A pattern, a text and what testing the one against the other answers.
+struct PatternCase {
+  std::string pattern;
+  std::string text;
+  R expected;
+  const char* why;
+};
+
 std::string repeated(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;
@@ -83,12 +91,7 @@ std::string repeated(const std::string& piece, int times) {
 // and match as ever.
 TEST(RegexMatch, PatternsBeyondTheLengthLimitAreNotCompiled) {
   const int limit = kPatternLengthLimit;
-  const struct {
-    std::string pattern;
-    std::string text;
-    R expected;
-    const char* why;
-  } cases[] = {
+  const PatternCase cases[] = {
       {std::string(limit, 'a'), std::string(limit, 'a'), R::Match, "literal text at the limit"},
       {std::string(limit + 1, 'a'), std::string(limit + 1, 'a'), R::LimitReached, "one unit over the limit"},
       {std::string(limit + 1, '('), "", R::LimitReached, "invalid and over the limit: still not a pass"},
@@ -148,12 +151,7 @@ TEST(RegexMatch, OrdinaryPatternsAreWithinTheSetCostLimit) {
   while (words.size() < 380) words += "alpha|bravo|charlie|delta|echo|foxtrot|golf|";
   words += "[0-9])+";
   const int atTheLimit = static_cast<int>(kPatternSetCostLimit);
-  const struct {
-    std::string pattern;
-    std::string text;
-    R expected;
-    const char* why;
-  } cases[] = {
+  const PatternCase cases[] = {
       {rule, "Abcd123!", R::Match, "a password rule"},
       {rule, "abcdefgh", R::NoMatch, "a password rule, no digit or symbol"},
       {words, "bravo7golf", R::Match, "some 400 characters of literal alternatives and one class"},
