@@ -3,9 +3,9 @@
 // repeated) and the emoji sequences of \p{RGI_Emoji}, a set of strings. Those
 // at the set cost limit are the dearest a page can have compiled, once per
 // value of input2 or input3 (and once more for input2 in its second reading):
-// 62 to 69 ms each here, with the other cores busy. Those over a limit answer
-// at once without reaching ICU; before the set cost limit they took from 0.4
-// to 1.5 s each here.
+// 60 to 75 ms each here, least of five, with the other cores busy. Those over
+// a limit answer at once without reaching ICU; before the set cost limit they
+// took from 0.15 to 0.8 s each here (up to 1.5 s in busier runs).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -36,12 +36,12 @@ enum class RegexMatchResult { Match, NoMatch, InvalidPattern, LimitReached };
 // look-arounds): the deadline below bounds that.
 inline constexpr int32_t kPatternMatchTimeLimit = 100;
 
-// The deadline of one match by the steady clock. ICU checks it at each tick
-// of the step count, so work done between two saved states runs on past it:
-// over a thousand letters the runaway patterns found stop within 20 to 24 ms
-// here, the dearest found (a hundred case-insensitive look-aheads at a
-// back-reference) within 40 to 65 ms. That work grows with the text: the
-// same pattern takes about 90 ms over three thousand letters, and a
+// The deadline of one match by the steady clock. ICU checks it at each tick of
+// the step count, so work done between two saved states runs on past it: over a
+// thousand letters the runaway patterns found stop within 20 to 24 ms here, the
+// dearest found (a hundred case-insensitive look-aheads at a back-reference)
+// within about 40 ms (up to 85 ms in busier runs). That work grows with the
+// text: the same pattern takes about 90 ms over three thousand letters, and a
 // back-reference repeated a hundred times takes about half a second over ten
 // thousand without a single tick.
 inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
@@ -53,9 +53,10 @@ inline constexpr int32_t kPatternLengthLimit = 600;
 // The most a pattern's set constructs may cost (patternSetCost) for it to be
 // compiled. The dearest patterns found within both limits (24 nested or
 // repeated case-insensitive sets of nearly every character, six emoji
-// sequence properties) compile in 62 to 74 ms here; before this limit, some
-// took 0.4 to 1.5 s within the length limit. A password rule with a few
-// classes costs 4, and sets without case-insensitivity cost nothing.
+// sequence properties) compile in 60 to 75 ms here; before this limit, some
+// took 0.15 to 0.8 s within the length limit (up to 1.5 s in busier runs). A
+// password rule with a few classes costs 4, and sets without
+// case-insensitivity cost nothing.
 inline constexpr int64_t kPatternSetCostLimit = 24;
 
 // CompiledPattern: a pattern compiled once, to be matched against any number
