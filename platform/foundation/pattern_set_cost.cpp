@@ -6,10 +6,10 @@ constexpr int64_t kBracketUnitsCaseFolded = 1;
 constexpr int64_t kPropertyUnitsCaseFolded = 7;
 constexpr int64_t kPropertyUnits = 4;
 
-// Whether "(", "?" and "i" occur in that order, whatever lies between: in
+// Whether "(", "?" and `flag` occur in that order, whatever lies between: in
 // free-spacing mode a flag group may hold spaces and comments ("( ?  i)"), so
 // nothing nearer than that can be trusted.
-bool mayFoldCase(const icu::UnicodeString& pattern) {
+bool mayTurnOn(const icu::UnicodeString& pattern, char16_t flag) {
   bool open = false;
   bool question = false;
   for (int32_t i = 0; i < pattern.length(); ++i) {
@@ -18,7 +18,7 @@ bool mayFoldCase(const icu::UnicodeString& pattern) {
       open = true;
     } else if (c == u'?' && open) {
       question = true;
-    } else if ((c == u'i' || c == u'I') && question) {
+    } else if (c == flag && question) {
       return true;
     }
   }
@@ -42,6 +42,7 @@ bool closesGroupOpening(const icu::UnicodeString& pattern, int32_t at) {
 int64_t patternSetCost(const icu::UnicodeString& pattern) {
   int64_t brackets = 0;
   int64_t properties = 0;
+  int64_t bracketColons = 0;  // "[:", which opens a POSIX-like name
   int64_t colons = 0;
   const int32_t length = pattern.length();
   for (int32_t i = 0; i < length; ++i) {
@@ -52,11 +53,16 @@ int64_t patternSetCost(const icu::UnicodeString& pattern) {
       ++i;
     } else if (c == u'[') {
       ++brackets;
+      if (i + 1 < length && pattern[i + 1] == u':') ++bracketColons;
     } else if (c == u':' && !closesGroupOpening(pattern, i)) {
       ++colons;
     }
   }
-  properties += colons / 2;
-  if (mayFoldCase(pattern)) return brackets * kBracketUnitsCaseFolded + properties * kPropertyUnitsCaseFolded;
+  // Without free spacing a POSIX-like name opens with "[:" itself; with it,
+  // spaces and comments may stand between, and only its two colons are sure.
+  properties += mayTurnOn(pattern, u'x') ? colons / 2 : bracketColons;
+  if (mayTurnOn(pattern, u'i') || mayTurnOn(pattern, u'I')) {
+    return brackets * kBracketUnitsCaseFolded + properties * kPropertyUnitsCaseFolded;
+  }
   return properties * kPropertyUnits;
 }

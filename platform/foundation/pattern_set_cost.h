@@ -29,7 +29,8 @@
 // A property is weighed for the dearest one, \p{RGI_Emoji}, a set of some
 // thousands of strings: about 3.5 units to build, and twice that when they
 // are closed over case.
-// Property constructs are the unescaped \p and \P, and one per two colons that
-// may belong to a POSIX-like [:name:] (a colon that closes "(?:" or a flag
-// group such as "(?i-s:" cannot).
+// Property constructs are the unescaped \p and \P, and the POSIX-like
+// [:name:]: each "[:" where free spacing cannot be on, and where it may be
+// (an "x" follows a "(" and a "?"), one per two colons other than those that
+// close "(?:" or a flag group such as "(?i-s:".
 int64_t patternSetCost(const icu::UnicodeString& pattern);
