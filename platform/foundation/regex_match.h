@@ -33,7 +33,7 @@ enum class RegexMatchResult { Match, NoMatch, InvalidPattern, LimitReached };
 // pattern). Ordinary patterns over any text a field holds finish far below it.
 // It counts states, not the work between them, which grows with the text
 // (back-references compared under case-insensitivity, literals in
-// look-arounds): the deadline below bounds that.
+// look-arounds): the deadline below stops such a match at the next tick.
 inline constexpr int32_t kPatternMatchTimeLimit = 100;
 
 // The deadline of one match by the steady clock. ICU checks it at each tick of
