@@ -18,7 +18,7 @@ icu::UnicodeString readTypedText(const editorplugin& obj) {
 }
 
 std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
-  const CompiledPattern* pattern = obj.m_checkregex.compiled();
+  const CompiledPattern* pattern = obj.m_checkregex.compiledFromDefaultEncoding();
   if (pattern == nullptr) return std::nullopt;
   RegexMatchResult outcome = doesMatchRegStringExp(text, *pattern);
   // The flag tells whether the text was held back; an invalid pattern decides

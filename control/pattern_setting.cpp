@@ -15,18 +15,18 @@ void PatternSetting::release() {
 }
 
 void PatternSetting::dropCompiled() {
-  compiled_.reset();
+  compiledFromDefaultEncoding_.reset();
   compiledFromUTF8_.reset();
   readAsUTF8_ = false;
 }
 
-const CompiledPattern* PatternSetting::compiled() {
+const CompiledPattern* PatternSetting::compiledFromDefaultEncoding() {
   if (!isSet()) return nullptr;
-  if (!compiled_) {
+  if (!compiledFromDefaultEncoding_) {
     std::string_view bytes = view();
-    compiled_.emplace(ns_string::fromDefaultCString(bytes.data(), bytes.size()));
+    compiledFromDefaultEncoding_.emplace(ns_string::fromDefaultCString(bytes.data(), bytes.size()));
   }
-  return &*compiled_;
+  return &*compiledFromDefaultEncoding_;
 }
 
 const CompiledPattern* PatternSetting::compiledFromUTF8() {

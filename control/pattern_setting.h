@@ -29,7 +29,7 @@ class PatternSetting {
   // The pattern made of the bytes read in the platform's default 8-bit
   // encoding, as the formatter and the output-time check read them. Null when
   // unset.
-  const CompiledPattern* compiled();
+  const CompiledPattern* compiledFromDefaultEncoding();
   // The pattern made of the bytes read as UTF-8 up to their first zero byte,
   // as the per-character filter reads them. Null when unset, and when the
   // bytes are not UTF-8 or read as an empty text.
@@ -39,7 +39,7 @@ class PatternSetting {
   void dropCompiled();
 
   SettingBuffer bytes_;
-  std::optional<CompiledPattern> compiled_;
+  std::optional<CompiledPattern> compiledFromDefaultEncoding_;
   std::optional<CompiledPattern> compiledFromUTF8_;
   bool readAsUTF8_ = false;  // compiledFromUTF8_ holds what the bytes give, if anything
 };

@@ -5,18 +5,20 @@
 //
 // Patterns come from the page, and a careless one (such as "(a+)+b")
 // backtracks exponentially with the length of the text. Every match therefore
-// runs under a fixed budget of matcher steps and the matcher's own limit on
-// its backtracking memory; a match that reaches either stops at once and
-// answers LimitReached, which no caller may take as a pass.
+// runs under a budget of matcher steps, a deadline by the clock and the
+// matcher's own limit on its backtracking memory; a match that reaches any of
+// them stops and answers LimitReached, which no caller may take as a pass.
 //
-// Compiling has no such budget in ICU, and its cost grows with the pattern:
-// a case-insensitive set such as "(?i)[\S]" costs 0.7 to 0.8 ms per character
-// of pattern here. A pattern longer than kPatternLengthLimit is therefore
-// never compiled; every match against it answers LimitReached.
+// Compiling has no such guard in ICU, and its cost is not the pattern's length
+// but its set constructs (see pattern_set_cost.h). A pattern longer than
+// kPatternLengthLimit, or whose set constructs cost more than
+// kPatternSetCostLimit, is therefore never compiled; every match against it
+// answers LimitReached.
 #pragma once
 
 #include <unicode/unistr.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -26,22 +28,42 @@ U_NAMESPACE_END
 
 enum class RegexMatchResult { Match, NoMatch, InvalidPattern, LimitReached };
 
-// The step budget of one match, in ICU's time-limit units (each about ten
-// thousand backtracking steps, of the order of 0.1 ms here). Ordinary patterns
-// over any text a field holds finish far below it; a runaway one stops after
-// some tens of milliseconds.
+// The step budget of one match, in ICU's time-limit units (each ten thousand
+// saved backtracking states, of the order of 0.1 ms here for a simple
+// pattern). Ordinary patterns over any text a field holds finish far below it.
+// It counts states, not the work between them, which grows with the text
+// (back-references compared under case-insensitivity, literals in
+// look-arounds): the deadline below stops such a match at the next tick.
 inline constexpr int32_t kPatternMatchTimeLimit = 100;
 
-// The longest pattern that is compiled, in UTF-16 units. The costliest
-// constructs found, case-insensitive sets of nearly every character such as
-// "(?i)[\S]", "(?i)[\H]" or "(?i)[[:^s:]]" repeated, compile in 0.4 to 0.5 s
-// at this length here; a pattern written by hand is far shorter.
+// The deadline of one match by the steady clock. ICU checks it at each tick of
+// the step count, so work done between two saved states runs on past it: over a
+// thousand letters the runaway patterns found stop within 20 to 24 ms here, the
+// dearest found (a hundred case-insensitive look-aheads at a back-reference)
+// within about 40 ms (up to 85 ms in busier runs). That work grows with the
+// text: the same pattern takes about 90 ms over three thousand letters, and a
+// back-reference repeated a hundred times takes about half a second over ten
+// thousand without a single tick.
+inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
+
+// The longest pattern that is compiled, in UTF-16 units; a pattern written by
+// hand is far shorter.
 inline constexpr int32_t kPatternLengthLimit = 600;
 
+// The most a pattern's set constructs may cost (patternSetCost) for it to be
+// compiled. The dearest patterns found within both limits (24 nested or
+// repeated case-insensitive sets of nearly every character, six emoji
+// sequence properties) compile in 60 to 75 ms here; before this limit, some
+// took 0.15 to 0.8 s within the length limit (up to 1.5 s in busier runs). A
+// password rule with a few classes costs 4, and sets without
+// case-insensitivity cost nothing.
+inline constexpr int64_t kPatternSetCostLimit = 24;
+
 // CompiledPattern: a pattern compiled once, to be matched against any number
-// of texts. It holds the compiled pattern only, never a text it was matched
-// against. A pattern longer than kPatternLengthLimit is not compiled, and
-// neither is one that ICU rejects; matching either answers at once.
+// of texts with doesMatchRegStringExp. It holds the compiled pattern only,
+// never a text it was matched against. A pattern over either limit is not
+// compiled, and neither is one that ICU rejects; matching either answers at
+// once.
 class CompiledPattern {
  public:
   explicit CompiledPattern(const icu::UnicodeString& pattern);
@@ -51,10 +73,9 @@ class CompiledPattern {
   CompiledPattern(const CompiledPattern&) = delete;
   CompiledPattern& operator=(const CompiledPattern&) = delete;
 
-  // Whether the whole of `text` matches; see doesMatchRegStringExp.
-  RegexMatchResult matchWhole(const icu::UnicodeString& text) const;
-
  private:
+  friend RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const CompiledPattern& pattern);
+
   std::unique_ptr<icu::RegexPattern> compiled_;
   // What every match answers when there is no compiled pattern.
   RegexMatchResult withoutPattern_ = RegexMatchResult::InvalidPattern;
@@ -63,9 +84,7 @@ class CompiledPattern {
 // doesMatchRegStringExp answers whether the whole of `text` matches `pattern`
 // (ICU syntax, no flags). The empty pattern is valid and matches only the empty
 // text. InvalidPattern: ICU rejects the pattern. LimitReached: the pattern is
-// longer than kPatternLengthLimit, or the match could not be decided within
-// its budget, or ran out of backtracking memory or of memory.
+// over the length or set-cost limit, or ICU ran out of memory compiling it and
+// said so, or the match could not be decided within its step budget or its
+// deadline, or ran out of backtracking memory or of memory.
 RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const CompiledPattern& pattern);
-
-// The same for a pattern compiled for this one test.
-RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const icu::UnicodeString& pattern);

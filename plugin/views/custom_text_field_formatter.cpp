@@ -35,7 +35,7 @@ bool CustomTextFieldFormatter::isPartialStringValid(icu::UnicodeString* partialS
 
   editorplugin* plugin = asEditorPlugin(m_editobject);
   if (plugin == nullptr) return true;
-  if (const CompiledPattern* pattern = plugin->m_allowregex.compiled()) {
+  if (const CompiledPattern* pattern = plugin->m_allowregex.compiledFromDefaultEncoding()) {
     if (!letsTextThrough(doesMatchRegStringExp(proposed, *pattern))) return false;
   }
   updatepasslevel(m_editobject, proposed);

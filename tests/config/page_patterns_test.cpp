@@ -24,6 +24,9 @@ const struct Mode {
   int minor;  // the system 10.x that chooses it
 } kModes[] = {{"Core Animation", 12}, {"CoreGraphics", 15}};
 
+// Ten case-insensitive closures of nearly every character, one in another.
+constexpr char kNestedSets[] = "[[[[[[[[[[\\S]]]]]]]]]]";
+
 std::string repeated(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;
@@ -77,15 +80,28 @@ TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBac
     for (char c = range[0]; c <= range[1]; ++c) spelledOut += std::string("[") + c + "]|";
   }
   spelledOut += "[\\x20-\\x2F\\x3A-\\x40\\x5B-\\x60\\x7B-\\x7E])*";
+  // Words a page might list, then any single letter, digit or "!".
+  std::string wordsAndOneClass = "(?:";
+  while (wordsAndOneClass.size() < 380) wordsAndOneClass += "alpha|bravo|charlie|delta|echo|foxtrot|golf|";
+  wordsAndOneClass += "[a-zA-Z0-9!])*";
   const struct {
     const char* what;
     std::string pattern;
     bool letsThrough;
   } cases[] = {
       {"every class spelled out", spelledOut, true},
-      // Near the length limit and about half a second to compile: compiled at
-      // every key or call, the keys and calls below would take seconds.
-      {"case-insensitive sets up to the limit", "(?i)(?:" + repeated("[\\H]|", 117) + "[\\H])*", true},
+      {"some 400 characters of literal alternatives and one class", wordsAndOneClass, true},
+      // Near the length limit and about half a second to compile, once per
+      // value: over the set cost limit, it is not compiled.
+      {"case-insensitive sets up to the limit", "(?i)(?:" + repeated("[\\H]|", 117) + "[\\H])*", false},
+      // Case-insensitive sets nested or repeated: a tenth of a second to a
+      // second each to compile, well within the length limit.
+      {"nested sets 5 times", "(?i)" + repeated(kNestedSets, 5), false},
+      {"nested sets 8 times", "(?i)" + repeated(kNestedSets, 8), false},
+      {"nested sets 27 times", "(?i)" + repeated(kNestedSets, 27), false},
+      {"any character 80 times", "(?i)" + repeated("\\p{Any}", 80), false},
+      {"nested sets of non-spaces 42 times", "(?i)" + repeated("[[[[[[\\H]]]]]]", 42), false},
+      {"emoji sequences 46 times", repeated("\\p{RGI_Emoji}", 46), false},
       // What pages were seen to set: each took seconds to compile at every key.
       {"a thousand case-insensitive set differences",
        repeated("(?i)[\\p{Any}--[a]]|", 999) + "(?i)[\\p{Any}--[a]]", false},
@@ -120,6 +136,71 @@ TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBac
         }
       }
       EXPECT_LT(ms, 4 * kHangBoundMs);
+    }
+  }
+}
+
+
+// Patterns whose match saves few backtracking states but does long work
+// between them, growing with the text: with the step budget alone each output
+// call over a thousand letters took a second. Each call and key now ends well
+// within the bound and holds the text back.
+TEST_F(PagePatterns, SlowMatchesOverAThousandLettersHoldTheTextBack) {
+  const std::string letters(1000, 'a');
+  const std::string slowPatterns[] = {
+      "(?i)(a+)(?:(?=\\1\\1\\1\\1\\1\\1\\1\\1)a|a)*b",
+      "(?i)(a+)(?:(?=\\1\\1)a|a)*b",
+      "(?i)(a{1,50})(?:(?=\\1\\1)a|a)*b",
+      "(?:(?<=(?i:\\Q" + std::string(50, 'a') + "\\E))a|a)*b",
+  };
+  for (const Mode& mode : kModes) {
+    for (const std::string& pattern : slowPatterns) {
+      SCOPED_TRACE(std::string(mode.name) + ": " + pattern);
+      veilhost::Instance& instance = open(mode.minor, {{"input4", "1000"}});
+      veilhost::ScriptObject& obj = page(instance);
+      instance.typeText(letters);
+      ASSERT_EQ(text(instance), letters);
+      ASSERT_TRUE(obj.setProperty("input3", Value::string(pattern)));
+      for (const char* method : {"get_output5", "get_output1", "get_output2", "get_output5"}) {
+        SCOPED_TRACE(method);
+        veilhost::CallResult r;
+        EXPECT_LT(millisecondsTaken([&] { r = obj.invoke(method); }), kHangBoundMs);
+        EXPECT_TRUE(r.answered);
+        if (std::string(method) == "get_output5") {
+          EXPECT_EQ(r.result, Value::int32(1));
+        } else {
+          EXPECT_FALSE(r.hasResult);
+        }
+      }
+      // The key: the hosted field matches the whole proposed text, the
+      // self-drawn one the character alone. Either refuses it.
+      ASSERT_TRUE(obj.setProperty("input2", Value::string(pattern)));
+      EXPECT_LT(millisecondsTaken([&] { instance.typeText("a"); }), kHangBoundMs);
+      EXPECT_EQ(text(instance), letters);
+    }
+  }
+}
+
+// A password rule under case-insensitivity with a few classes, checked at
+// output time, decides as ever.
+TEST_F(PagePatterns, APasswordRuleDecides) {
+  const std::string rule = "(?i)^(?=.*[a-z])(?=.*[0-9])(?=.*[!@#$%^&*()_+=-])[a-z0-9!@#$%^&*()_+=-]{8,20}$";
+  const struct {
+    const char* typed;
+    bool passes;
+  } cases[] = {
+      {"Abcd123!", true},
+      {"abcdefgh", false},  // no digit, no symbol
+      {"Ab1!", false},      // too short
+  };
+  for (const Mode& mode : kModes) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(mode.name) + ": " + c.typed);
+      veilhost::Instance& instance = open(mode.minor, {{"input3", rule}});
+      veilhost::ScriptObject& obj = page(instance);
+      instance.typeText(c.typed);
+      EXPECT_EQ(obj.invoke("get_output1").hasResult, c.passes);
+      EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(c.passes ? 0 : 1));
     }
   }
 }

@@ -20,7 +20,7 @@ TEST(Input6Pattern, Texts) {
 
 RegexMatchResult test(const std::string& pattern, const char* text) {
   return doesMatchRegStringExp(icu::UnicodeString::fromUTF8(text),
-                               ns_string::fromDefaultCString(pattern.data(), pattern.size()));
+                               CompiledPattern(ns_string::fromDefaultCString(pattern.data(), pattern.size())));
 }
 
 TEST(Input6Pattern, WhatEachPatternAccepts) {

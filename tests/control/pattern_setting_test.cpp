@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/regex_match_seam.h"
+
 namespace {
 
 using veilfield::PatternSetting;
@@ -16,27 +18,34 @@ R matchOf(const char* utf8, const CompiledPattern* pattern) {
 
 TEST(PatternSetting, TheCompiledPatternFollowsEachValue) {
   PatternSetting setting;
-  EXPECT_EQ(setting.compiled(), nullptr) << "unset";
+  EXPECT_EQ(setting.compiledFromDefaultEncoding(), nullptr) << "unset";
   EXPECT_EQ(setting.compiledFromUTF8(), nullptr) << "unset";
 
+  // One compile per reading serves every use of the value; a new value is
+  // compiled afresh, once per reading again.
+  regex_match_seam::startCountingCompiles();
   ASSERT_TRUE(setting.assign("[a-z]+"));
-  const CompiledPattern* first = setting.compiled();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(setting.compiled(), first) << "one compiled pattern serves every use of the value";
-  EXPECT_EQ(matchOf("abc", first), R::Match);
-  EXPECT_EQ(matchOf("abc", setting.compiledFromUTF8()), R::Match);
+  for (int use = 0; use < 3; ++use) {
+    EXPECT_EQ(matchOf("abc", setting.compiledFromDefaultEncoding()), R::Match);
+    EXPECT_EQ(matchOf("abc", setting.compiledFromUTF8()), R::Match);
+  }
+  EXPECT_EQ(regex_match_seam::compilesSinceStart(), 2);
 
   ASSERT_TRUE(setting.assign("[0-9]+"));
-  EXPECT_EQ(matchOf("abc", setting.compiled()), R::NoMatch);
-  EXPECT_EQ(matchOf("abc", setting.compiledFromUTF8()), R::NoMatch);
-  EXPECT_EQ(matchOf("123", setting.compiledFromUTF8()), R::Match);
+  for (int use = 0; use < 3; ++use) {
+    EXPECT_EQ(matchOf("abc", setting.compiledFromDefaultEncoding()), R::NoMatch);
+    EXPECT_EQ(matchOf("abc", setting.compiledFromUTF8()), R::NoMatch);
+    EXPECT_EQ(matchOf("123", setting.compiledFromUTF8()), R::Match);
+  }
+  EXPECT_EQ(regex_match_seam::compilesSinceStart(), 4);
+  regex_match_seam::stopCountingCompiles();
 
   setting.release();
-  EXPECT_EQ(setting.compiled(), nullptr);
+  EXPECT_EQ(setting.compiledFromDefaultEncoding(), nullptr);
   EXPECT_EQ(setting.compiledFromUTF8(), nullptr);
   ASSERT_TRUE(setting.assign("[a-z]+"));
   ASSERT_TRUE(setting.assign(""));
-  EXPECT_EQ(setting.compiled(), nullptr) << "an empty value leaves the setting unset";
+  EXPECT_EQ(setting.compiledFromDefaultEncoding(), nullptr) << "an empty value leaves the setting unset";
 }
 
 // The formatter and the output check read the bytes in the platform's 8-bit
@@ -51,9 +60,9 @@ TEST(PatternSetting, EachReadingOfTheBytesHasItsOwnPattern) {
     const CompiledPattern* eightBit = nullptr;
     if (utf8First) {
       fromUTF8 = setting.compiledFromUTF8();
-      eightBit = setting.compiled();
+      eightBit = setting.compiledFromDefaultEncoding();
     } else {
-      eightBit = setting.compiled();
+      eightBit = setting.compiledFromDefaultEncoding();
       fromUTF8 = setting.compiledFromUTF8();
     }
     EXPECT_EQ(matchOf("\xC3\xA9\xC3\xA9", fromUTF8), R::Match);
@@ -61,7 +70,7 @@ TEST(PatternSetting, EachReadingOfTheBytesHasItsOwnPattern) {
 
     ASSERT_TRUE(setting.assign("\xC3("));  // not UTF-8: no pattern in that reading
     EXPECT_EQ(setting.compiledFromUTF8(), nullptr);
-    EXPECT_EQ(matchOf("a", setting.compiled()), R::InvalidPattern);
+    EXPECT_EQ(matchOf("a", setting.compiledFromDefaultEncoding()), R::InvalidPattern);
   }
 }
 

@@ -65,7 +65,7 @@ TEST(NSString, PatternBytesReadAsMacRoman) {
   // A pattern given as bytes matches the text the platform would read from them.
   const char pattern[] = "\x8E+";
   EXPECT_EQ(doesMatchRegStringExp(icu::UnicodeString::fromUTF8("\xC3\xA9\xC3\xA9"),
-                                  ns_string::fromDefaultCString(pattern, 2)),
+                                  CompiledPattern(ns_string::fromDefaultCString(pattern, 2))),
             RegexMatchResult::Match);
 }
 

@@ -13,6 +13,15 @@ using testing_support::millisecondsTaken;
 
 using R = RegexMatchResult;
 
+// The test of a pattern compiled for this one call.
+R matchOf(const icu::UnicodeString& text, const icu::UnicodeString& pattern) {
+  return doesMatchRegStringExp(text, CompiledPattern(pattern));
+}
+
+R matchOf(const std::string& utf8Text, const std::string& utf8Pattern) {
+  return matchOf(icu::UnicodeString::fromUTF8(utf8Text), icu::UnicodeString::fromUTF8(utf8Pattern));
+}
+
 struct Case {
   const char* pattern;  // UTF-8
   const char* text;     // UTF-8
@@ -49,7 +58,7 @@ TEST(RegexMatch, Table) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.why);
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(c.text);
     const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(c.pattern);
-    EXPECT_EQ(doesMatchRegStringExp(text, pattern), c.expected);
+    EXPECT_EQ(matchOf(text, pattern), c.expected);
     // Compiled once and matched again: the same answer every time.
     const CompiledPattern compiled(pattern);
     for (int round = 0; round < 2; ++round) EXPECT_EQ(doesMatchRegStringExp(text, compiled), c.expected);
@@ -58,9 +67,17 @@ TEST(RegexMatch, Table) {
 
 TEST(RegexMatch, NonBmpTextCountsAsOneCharacter) {
   // U+1F600 is two UTF-16 units but one character for the pattern.
-  EXPECT_EQ(doesMatchRegStringExp(icu::UnicodeString::fromUTF8("\xF0\x9F\x98\x80"), u"."), R::Match);
-  EXPECT_EQ(doesMatchRegStringExp(icu::UnicodeString::fromUTF8("\xF0\x9F\x98\x80"), u".."), R::NoMatch);
+  EXPECT_EQ(matchOf(std::string("\xF0\x9F\x98\x80"), "."), R::Match);
+  EXPECT_EQ(matchOf(std::string("\xF0\x9F\x98\x80"), ".."), R::NoMatch);
 }
+
+// A pattern, a text and what testing the one against the other answers.
+struct PatternCase {
+  std::string pattern;
+  std::string text;
+  R expected;
+  const char* why;
+};
 
 std::string repeated(const std::string& piece, int times) {
   std::string text;
@@ -74,16 +91,12 @@ std::string repeated(const std::string& piece, int times) {
 // and match as ever.
 TEST(RegexMatch, PatternsBeyondTheLengthLimitAreNotCompiled) {
   const int limit = kPatternLengthLimit;
-  const struct {
-    std::string pattern;
-    std::string text;
-    R expected;
-    const char* why;
-  } cases[] = {
+  const PatternCase cases[] = {
       {std::string(limit, 'a'), std::string(limit, 'a'), R::Match, "literal text at the limit"},
       {std::string(limit + 1, 'a'), std::string(limit + 1, 'a'), R::LimitReached, "one unit over the limit"},
       {std::string(limit + 1, '('), "", R::LimitReached, "invalid and over the limit: still not a pass"},
-      {"(?i)" + repeated("[\\S]", (limit - 4) / 4), "A", R::NoMatch, "the costliest construct found, up to the limit"},
+      {"(?i)" + repeated("[\\S]", (limit - 4) / 4), "A", R::LimitReached,
+       "case-insensitive sets up to the length limit: over the set cost limit"},
       // What pages were seen to set: each took seconds to compile.
       {repeated("(?i)[\\p{Any}--[a]]|", 999) + "(?i)[\\p{Any}--[a]]", "b", R::LimitReached,
        "a thousand case-insensitive set differences"},
@@ -94,11 +107,63 @@ TEST(RegexMatch, PatternsBeyondTheLengthLimitAreNotCompiled) {
     SCOPED_TRACE(c.why);
     const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(c.pattern);
     R outcome = R::InvalidPattern;
-    // The one at the limit compiles in about half a second; the bound only
-    // catches a compile that runs for seconds.
-    EXPECT_LT(millisecondsTaken([&] { outcome = doesMatchRegStringExp(icu::UnicodeString::fromUTF8(c.text), pattern); }),
-              4 * kHangBoundMs);
+    EXPECT_LT(millisecondsTaken([&] { outcome = matchOf(icu::UnicodeString::fromUTF8(c.text), pattern); }),
+              kHangBoundMs);
     EXPECT_EQ(outcome, c.expected);
+  }
+}
+
+// Within the length limit, what a compile costs is its sets: a pattern whose
+// sets cost more than the limit is never compiled, and every test against it
+// answers at once that it could not finish. Each of these took from a tenth of
+// a second to a second to compile.
+TEST(RegexMatch, PatternsOverTheSetCostLimitAreNotCompiled) {
+  const std::string nested = "[[[[[[[[[[\\S]]]]]]]]]]";
+  const struct {
+    std::string pattern;
+    const char* why;
+  } cases[] = {
+      {"(?i)" + repeated(nested, 5), "case-insensitive nested sets, 5 times"},
+      {"(?i)" + repeated(nested, 27), "the same, 27 times"},
+      {"(?i)" + repeated("\\p{Any}", 80), "any character under case-insensitivity, 80 times"},
+      {"(?i)" + repeated("[[[[[[\\H]]]]]]", 42), "nested sets of non-spaces, 42 times"},
+      {"(?i)" + repeated("[\\p{Any}--[a]]", 40), "a set difference, 40 times"},
+      {"(?i)" + repeated("[\\p{Any}&&[\\S]]", 36), "a set intersection, 36 times"},
+      {"(?i)" + repeated("[[:^alpha:]]", 49), "a POSIX-like class, 49 times"},
+      {repeated("\\p{RGI_Emoji}", 46), "emoji sequences, built as strings without case-insensitivity"},
+      {"(?x)" + repeated("[ :RGI_Emoji: ]", 39), "the same property spelled with spaces"},
+      {"(?i)" + repeated("[a]", static_cast<int>(kPatternSetCostLimit) + 1), "small sets, one over the limit"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_LE(c.pattern.size(), static_cast<std::size_t>(kPatternLengthLimit));
+    R outcome = R::Match;
+    EXPECT_LT(millisecondsTaken([&] { outcome = matchOf("a", c.pattern); }), kHangBoundMs);
+    EXPECT_EQ(outcome, R::LimitReached);
+  }
+}
+
+// Patterns written by hand stay well within the set cost limit and match as
+// ever.
+TEST(RegexMatch, OrdinaryPatternsAreWithinTheSetCostLimit) {
+  const std::string rule = "(?i)^(?=.*[a-z])(?=.*[0-9])(?=.*[!@#$%^&*()_+=-])[a-z0-9!@#$%^&*()_+=-]{8,20}$";
+  std::string words = "(?:";
+  while (words.size() < 380) words += "alpha|bravo|charlie|delta|echo|foxtrot|golf|";
+  words += "[0-9])+";
+  const int atTheLimit = static_cast<int>(kPatternSetCostLimit);
+  const PatternCase cases[] = {
+      {rule, "Abcd123!", R::Match, "a password rule"},
+      {rule, "abcdefgh", R::NoMatch, "a password rule, no digit or symbol"},
+      {words, "bravo7golf", R::Match, "some 400 characters of literal alternatives and one class"},
+      {"(?i)" + repeated("[a-c][x-z]", 10), repeated("Bx", 10), R::Match, "20 small classes under case-insensitivity"},
+      {"(?i)" + repeated("[a]", atTheLimit), std::string(atTheLimit, 'A'), R::Match, "small sets up to the limit"},
+      {repeated("[\\S]", 150), std::string(150, 'x'), R::Match, "sets up to the length limit without case folding"},
+      {repeated("\\p{L}", 6), "abcdef", R::Match, "six properties"},
+      {"[0-9]{2}:[0-9]{2}", "12:34", R::Match, "a time of day"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(matchOf(c.text, c.pattern), c.expected);
   }
 }
 
@@ -107,8 +172,9 @@ TEST(RegexMatch, PatternsBeyondTheLengthLimitAreNotCompiled) {
 // invalid pattern, whatever the text would have given in the end.
 TEST(RegexMatch, RunawayMatchesStopAtTheirBudget) {
   const std::string a28(28, 'a');
+  const std::string a1000(1000, 'a');
   const struct {
-    const char* pattern;
+    std::string pattern;
     std::string text;
     const char* why;
   } cases[] = {
@@ -117,13 +183,18 @@ TEST(RegexMatch, RunawayMatchesStopAtTheirBudget) {
       {"(a+)+b|a+", a28, "the second alternative would match after the first one's search"},
       {"(?:(?:a?)*){30}b|a", "a", "one character is enough to run away"},
       {"(a|b)*", repeated("ab", 300000), "backtracking memory runs out first"},
+      // Few saved states but long work between them, growing with the text:
+      // the step budget alone let each of these run for a second.
+      {"(?i)(a+)(?:(?=\\1\\1\\1\\1\\1\\1\\1\\1)a|a)*b", a1000, "eight case-insensitive back-references"},
+      {"(?i)(a+)(?:(?=\\1\\1)a|a)*b", a1000, "two case-insensitive back-references"},
+      {"(?i)(a{1,50})(?:(?=\\1\\1)a|a)*b", a1000, "back-references of at most 50 letters"},
+      {"(?:(?<=(?i:\\Q" + std::string(50, 'a') + "\\E))a|a)*b", a1000, "a quoted literal behind each letter"},
+      {"(?i)(a*)" + repeated("(?=\\1)", 98) + "b", a1000, "a hundred look-aheads at a back-reference"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.pattern) + " / " + c.why);
+    SCOPED_TRACE(c.pattern + " / " + c.why);
     R outcome = R::Match;
-    const double ms = millisecondsTaken([&] {
-      outcome = doesMatchRegStringExp(icu::UnicodeString::fromUTF8(c.text), icu::UnicodeString::fromUTF8(c.pattern));
-    });
+    const double ms = millisecondsTaken([&] { outcome = matchOf(c.text, c.pattern); });
     EXPECT_EQ(outcome, R::LimitReached);
     EXPECT_LT(ms, kHangBoundMs);
   }
@@ -148,8 +219,7 @@ TEST(RegexMatch, OrdinaryMatchesFinishWithinTheBudget) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(doesMatchRegStringExp(icu::UnicodeString::fromUTF8(c.text), icu::UnicodeString::fromUTF8(c.pattern)),
-              c.expected);
+    EXPECT_EQ(matchOf(c.text, c.pattern), c.expected);
   }
 }
 
