@@ -1,29 +1,12 @@
 #include "foundation/pattern_set_cost.h"
 
+#include "foundation/pattern_flags.h"
+
 namespace {
 
 constexpr int64_t kBracketUnitsCaseFolded = 1;
 constexpr int64_t kPropertyUnitsCaseFolded = 7;
 constexpr int64_t kPropertyUnits = 4;
-
-// Whether "(", "?" and `flag` occur in that order, whatever lies between: in
-// free-spacing mode a flag group may hold spaces and comments ("( ?  i)"), so
-// nothing nearer than that can be trusted.
-bool mayTurnOn(const icu::UnicodeString& pattern, char16_t flag) {
-  bool open = false;
-  bool question = false;
-  for (int32_t i = 0; i < pattern.length(); ++i) {
-    const char16_t c = pattern[i];
-    if (c == u'(') {
-      open = true;
-    } else if (c == u'?' && open) {
-      question = true;
-    } else if (c == flag && question) {
-      return true;
-    }
-  }
-  return false;
-}
 
 bool isFlagLetter(char16_t c) {
   return c == u'i' || c == u'm' || c == u's' || c == u'w' || c == u'x' || c == u'-';
@@ -60,8 +43,8 @@ int64_t patternSetCost(const icu::UnicodeString& pattern) {
   }
   // Without free spacing a POSIX-like name opens with "[:" itself; with it,
   // spaces and comments may stand between, and only its two colons are sure.
-  properties += mayTurnOn(pattern, u'x') ? colons / 2 : bracketColons;
-  if (mayTurnOn(pattern, u'i') || mayTurnOn(pattern, u'I')) {
+  properties += patternMayTurnOn(pattern, u'x') ? colons / 2 : bracketColons;
+  if (patternMayTurnOn(pattern, u'i') || patternMayTurnOn(pattern, u'I')) {
     return brackets * kBracketUnitsCaseFolded + properties * kPropertyUnitsCaseFolded;
   }
   return properties * kPropertyUnits;

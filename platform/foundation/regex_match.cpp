@@ -2,6 +2,7 @@
 
 #include <unicode/regex.h>
 
+#include "foundation/pattern_rescans.h"
 #include "foundation/pattern_set_cost.h"
 #include "foundation/regex_match_seam.h"
 
@@ -29,6 +30,10 @@ CompiledPattern::CompiledPattern(const icu::UnicodeString& pattern) {
     withoutPattern_ = RegexMatchResult::LimitReached;
     return;
   }
+  const PatternRescans rescans = patternRescans(pattern);
+  longestText_ = rescans.backReference        ? kBackReferenceTextLimit
+                 : rescans.lookAroundOrAtomic ? kLookAroundTextLimit
+                                              : INT32_MAX;
   if (countingCompiles) ++compilesCounted;
   UErrorCode status = U_ZERO_ERROR;
   UParseError parseError{};
@@ -49,6 +54,9 @@ CompiledPattern& CompiledPattern::operator=(CompiledPattern&&) noexcept = defaul
 
 RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const CompiledPattern& pattern) {
   if (!pattern.compiled_) return pattern.withoutPattern_;
+  // Held back before ICU sees the text: over it, work between two of the
+  // matcher's ticks grows past what the deadline can stop in time.
+  if (text.length() > pattern.longestText_) return RegexMatchResult::LimitReached;
   const MatchDeadline deadline{std::chrono::steady_clock::now() + kPatternMatchDeadline};
   UErrorCode status = U_ZERO_ERROR;
   // The matcher refers to the text; it lives for this call only.

@@ -13,7 +13,10 @@
 // but its set constructs (see pattern_set_cost.h). A pattern longer than
 // kPatternLengthLimit, or whose set constructs cost more than
 // kPatternSetCostLimit, is therefore never compiled; every match against it
-// answers LimitReached.
+// answers LimitReached. A pattern that may hold a back-reference, a
+// look-around or an atomic group is matched only against a text up to
+// kBackReferenceTextLimit or kLookAroundTextLimit long; over it, the match
+// answers LimitReached before it starts.
 #pragma once
 
 #include <unicode/unistr.h>
@@ -31,20 +34,38 @@ enum class RegexMatchResult { Match, NoMatch, InvalidPattern, LimitReached };
 // The step budget of one match, in ICU's time-limit units (each ten thousand
 // saved backtracking states, of the order of 0.1 ms here for a simple
 // pattern). Ordinary patterns over any text a field holds finish far below it.
-// It counts states, not the work between them, which grows with the text
-// (back-references compared under case-insensitivity, literals in
-// look-arounds): the deadline below stops such a match at the next tick.
+// It counts states, not the work between them: the deadline below stops a
+// match at the next tick, and the text limits below keep that work short.
 inline constexpr int32_t kPatternMatchTimeLimit = 100;
 
 // The deadline of one match by the steady clock. ICU checks it at each tick of
-// the step count, so work done between two saved states runs on past it: over a
-// thousand letters the runaway patterns found stop within 20 to 24 ms here, the
-// dearest found (a hundred case-insensitive look-aheads at a back-reference)
-// within about 40 ms (up to 85 ms in busier runs). That work grows with the
-// text: the same pattern takes about 90 ms over three thousand letters, and a
-// back-reference repeated a hundred times takes about half a second over ten
-// thousand without a single tick.
+// the step count, so work done between two ticks runs on past it. That work
+// grows with the text only where a construct reads the text without saving
+// states for it (see pattern_rescans.h), and the two limits below bound the
+// text such a pattern is matched against; every other runaway pattern found
+// stops within 20 to 24 ms here over any length.
 inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
+
+// The longest text, in UTF-16 units, matched against a pattern that may hold
+// a back-reference; a match over a longer text answers LimitReached at once.
+// The dearest found at this length (a case-insensitive group of any text
+// followed by 96 look-aheads at it, or by one in a repeat counted a million
+// times, over "\uFB03", which folds to three letters) ends within about 75 ms
+// here. Without this limit such a match took twice that over twice the text,
+// and a back-reference repeated a hundred times took half a second over ten
+// thousand letters and four seconds over thirty thousand, all before a single
+// tick. An ordinary password is some tens of units long.
+inline constexpr int32_t kBackReferenceTextLimit = 1000;
+
+// The longest text, in UTF-16 units, matched against a pattern that may hold
+// a look-around or an atomic group and no back-reference; a match over a
+// longer text answers LimitReached at once. The dearest found at this length
+// (64 look-aheads at a scan to the end inside an atomic group, repeated over
+// "\uFB03") ends within about 60 ms here; without the limit it took about
+// 115 ms over ten thousand units and a third of a second over thirty
+// thousand, growing with the text. A password rule with its look-aheads
+// decides as ever over any text a field is likely to hold.
+inline constexpr int32_t kLookAroundTextLimit = 5000;
 
 // The longest pattern that is compiled, in UTF-16 units; a pattern written by
 // hand is far shorter.
@@ -77,6 +98,9 @@ class CompiledPattern {
   friend RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const CompiledPattern& pattern);
 
   std::unique_ptr<icu::RegexPattern> compiled_;
+  // The longest text, in UTF-16 units, a match is tried on (see
+  // kBackReferenceTextLimit and kLookAroundTextLimit).
+  int32_t longestText_ = INT32_MAX;
   // What every match answers when there is no compiled pattern.
   RegexMatchResult withoutPattern_ = RegexMatchResult::InvalidPattern;
 };
@@ -85,6 +109,7 @@ class CompiledPattern {
 // (ICU syntax, no flags). The empty pattern is valid and matches only the empty
 // text. InvalidPattern: ICU rejects the pattern. LimitReached: the pattern is
 // over the length or set-cost limit, or ICU ran out of memory compiling it and
-// said so, or the match could not be decided within its step budget or its
-// deadline, or ran out of backtracking memory or of memory.
+// said so, or the text is longer than the pattern's text limit, or the match
+// could not be decided within its step budget or its deadline, or ran out of
+// backtracking memory or of memory.
 RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const CompiledPattern& pattern);
