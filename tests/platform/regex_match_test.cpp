@@ -200,6 +200,53 @@ TEST(RegexMatch, RunawayMatchesStopAtTheirBudget) {
   }
 }
 
+// A back-reference, a look-around or an atomic group reads the text again
+// without saving a backtracking state, so the deadline, checked only at the
+// matcher's ticks, cannot stop such a match over a long text in time: each of
+// the runaway cases here took from a third of a second to seconds. Each such
+// pattern is matched only over a text up to its limit, in UTF-16 units; over
+// it the match answers at once that it could not finish. Up to the limit, it
+// decides as ever.
+TEST(RegexMatch, PatternsThatReReadTheTextAreMatchedUpToTheirTextLimit) {
+  const int refs = kBackReferenceTextLimit;
+  const int looks = kLookAroundTextLimit;
+  const std::string ffi = "\xEF\xAC\x83";        // U+FB03, folded to three letters
+  const std::string deseret = "\xF0\x90\x90\x80";  // U+10400, two units
+  const std::string anyGroup = "(?i)([\\s\\S]*)";
+  const PatternCase cases[] = {
+      {"([a-z])\\1*", std::string(refs, 'a'), R::Match, "a back-reference at the limit"},
+      {"([a-z])\\1*", std::string(refs + 1, 'a'), R::LimitReached, "one letter over it"},
+      {"([\\s\\S])\\1*", repeated(deseret, refs / 2), R::Match, "the limit counts units: half as many characters"},
+      {"([\\s\\S])\\1*", repeated(deseret, refs / 2 + 1), R::LimitReached, "one character over, two units"},
+      {"(?<n>[a-z])\\k<n>*", std::string(refs + 1, 'a'), R::LimitReached, "a named back-reference"},
+      {"(a+)\\1", "aaaa", R::Match, "a short text decides"},
+      {"(a+)\\1", "aaa", R::NoMatch, "a short text decides, either way"},
+      {"(?i)(a*)" + repeated("\\1", 100) + "b", std::string(refs, 'a'), R::NoMatch,
+       "a back-reference repeated a hundred times, at the limit"},
+      {"(?i)(a*)" + repeated("\\1", 100) + "b", std::string(30000, 'a'), R::LimitReached,
+       "the same over thirty thousand letters: four seconds before"},
+      {anyGroup + repeated("(?=\\1)", 96) + "b", repeated(ffi, 10000), R::LimitReached,
+       "96 case-insensitive look-aheads at a back-reference"},
+      {anyGroup + "(?:(?=\\1)){1000000}b", repeated(ffi, 10000), R::LimitReached,
+       "one in a repeat counted a million times"},
+      {"(?=.*[0-9]).*", "1" + std::string(looks - 1, 'a'), R::Match, "a look-ahead at its limit"},
+      {"(?=.*[0-9]).*", "1" + std::string(looks, 'a'), R::LimitReached, "one letter over it"},
+      {"(?>a*)", std::string(looks + 1, 'a'), R::LimitReached, "an atomic group"},
+      {"(?:(?>" + repeated("(?=[^c]*)", 64) + "[\\s\\S])|a)*c", repeated(ffi, 30000), R::LimitReached,
+       "64 look-aheads at a scan in an atomic group, repeated"},
+      {"(?:a(?=[^c]*$))*b", std::string(100000, 'a'), R::LimitReached, "a scan in a repeated look-ahead"},
+      // Without any of them, nothing changes over any length.
+      {"(?i)([a-z])+", std::string(30000, 'a'), R::Match, "a group, no back-reference"},
+      {"[a=!>]+", std::string(30000, '='), R::Match, "the signs of a look-around, in a set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    R outcome = R::InvalidPattern;
+    EXPECT_LT(millisecondsTaken([&] { outcome = matchOf(c.text, c.pattern); }), kHangBoundMs);
+    EXPECT_EQ(outcome, c.expected);
+  }
+}
+
 // The budget leaves ordinary work alone: long texts under linear patterns, and
 // the runaway shapes over texts short enough to decide.
 TEST(RegexMatch, OrdinaryMatchesFinishWithinTheBudget) {
