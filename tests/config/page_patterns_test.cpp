@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "appkit/ns_text_field.h"
+#include "foundation/regex_match.h"
 #include "support/hang_bound.h"
 #include "support/plugin_harness.h"
 
@@ -177,6 +178,74 @@ TEST_F(PagePatterns, SlowMatchesOverAThousandLettersHoldTheTextBack) {
       ASSERT_TRUE(obj.setProperty("input2", Value::string(pattern)));
       EXPECT_LT(millisecondsTaken([&] { instance.typeText("a"); }), kHangBoundMs);
       EXPECT_EQ(text(instance), letters);
+    }
+  }
+}
+
+// A paste: one key event that carries every character of `utf8`.
+veilhost::Key pasted(const std::string& utf8) {
+  veilhost::Key key;
+  key.characters.emplace(utf8);
+  key.charactersIgnoringModifiers.emplace(utf8);
+  return key;
+}
+
+// A back-reference, a look-around or an atomic group reads the text again at
+// every step, which the match's deadline cannot stop in time over a long
+// text: such a pattern is matched only over a text up to its limit. Beyond it
+// the text is held back at once, whether it arrives in one paste (the hosted
+// field matches the whole proposed text against input2) or is checked by an
+// output call against input3; up to it, the pattern decides as ever.
+TEST_F(PagePatterns, PatternsThatReReadTheTextHoldBackTextsOverTheirLimit) {
+  const struct {
+    const char* what;
+    std::string pattern;  // matches any run of the letter a
+    int limit;
+  } cases[] = {
+      {"a back-reference", "(a)\\1*", kBackReferenceTextLimit},
+      {"a named back-reference", "(?<n>a)\\k<n>*", kBackReferenceTextLimit},
+      // Four seconds over thirty thousand letters without the limit.
+      {"a case-insensitive back-reference a hundred times", "(?i)(a*)" + repeated("\\1", 100) + "a*",
+       kBackReferenceTextLimit},
+      {"a look-ahead", "(?=a*$)a*", kLookAroundTextLimit},
+  };
+  const std::string far(30000, 'a');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string atTheLimit(c.limit, 'a');
+    {
+      SCOPED_TRACE("input2, Core Animation");
+      veilhost::Instance& instance = open(12, {{"input4", "100000"}, {"input2", c.pattern}});
+      instance.press(pasted(atTheLimit));
+      EXPECT_EQ(text(instance), atTheLimit);
+      instance.press(pasted("a"));
+      EXPECT_EQ(text(instance), atTheLimit) << "one letter over the limit";
+      page(instance).invoke("ClearSeCtrl");
+      EXPECT_LT(millisecondsTaken([&] { instance.press(pasted(far)); }), kHangBoundMs);
+      EXPECT_EQ(text(instance), "");
+    }
+    for (const Mode& mode : kModes) {
+      SCOPED_TRACE(std::string("input3, ") + mode.name);
+      // Typed a key at a time, the self-drawn field takes a while over the
+      // longest text; it adds nothing the hosted one does not show.
+      for (const std::string& typed : {atTheLimit, atTheLimit + "a", far}) {
+        if (mode.minor != 12 && typed == far) continue;
+        SCOPED_TRACE(typed.size());
+        veilhost::Instance& instance = open(mode.minor, {{"input4", "100000"}});
+        veilhost::ScriptObject& object = page(instance);
+        if (mode.minor == 12) {
+          instance.press(pasted(typed));
+        } else {
+          instance.typeText(typed);
+        }
+        ASSERT_EQ(text(instance).size(), typed.size());
+        ASSERT_TRUE(object.setProperty("input3", Value::string(c.pattern)));
+        const bool passes = typed == atTheLimit;
+        veilhost::CallResult r;
+        EXPECT_LT(millisecondsTaken([&] { r = object.invoke("get_output1"); }), kHangBoundMs);
+        EXPECT_EQ(r.hasResult, passes);
+        EXPECT_EQ(object.invoke("get_output5").result, Value::int32(passes ? 0 : 1));
+      }
     }
   }
 }
