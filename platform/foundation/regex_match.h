@@ -48,24 +48,24 @@ inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
 
 // The longest text, in UTF-16 units, matched against a pattern that may hold
 // a back-reference; a match over a longer text answers LimitReached at once.
-// The dearest found at this length (a case-insensitive group of any text
-// followed by 96 look-aheads at it, or by one in a repeat counted a million
-// times, over "\uFB03", which folds to three letters) ends within about 75 ms
-// here. Without this limit such a match took twice that over twice the text,
-// and a back-reference repeated a hundred times took half a second over ten
+// The dearest found at this length (forty case-insensitive look-aheads at
+// five back-references each, in a repeat counted a million times, over
+// "\uFB03", which folds to three letters) ends within about 70 ms here, up to
+// 100 ms in busier runs; over a thousand units it took 130 ms. Over longer
+// texts a back-reference repeated a hundred times took half a second over ten
 // thousand letters and four seconds over thirty thousand, all before a single
 // tick. An ordinary password is some tens of units long.
-inline constexpr int32_t kBackReferenceTextLimit = 1000;
+inline constexpr int32_t kBackReferenceTextLimit = 500;
 
 // The longest text, in UTF-16 units, matched against a pattern that may hold
-// a look-around or an atomic group and no back-reference; a match over a
-// longer text answers LimitReached at once. The dearest found at this length
-// (64 look-aheads at a scan to the end inside an atomic group, repeated over
-// "\uFB03") ends within about 60 ms here; without the limit it took about
-// 115 ms over ten thousand units and a third of a second over thirty
-// thousand, growing with the text. A password rule with its look-aheads
-// decides as ever over any text a field is likely to hold.
-inline constexpr int32_t kLookAroundTextLimit = 5000;
+// a look-around or an atomic group (and no back-reference); a match over a
+// longer text answers LimitReached at once. The dearest found grows by about
+// 40 ms a thousand units (sixty look-aheads at a scan of word characters,
+// [\w]*, repeated, over "\uFB03"): at this length it ends within about 85 ms
+// here, up to 95 ms in busier runs; it took 0.2 s over five thousand units
+// and 1.3 s over thirty thousand. A password rule with its look-aheads
+// decides as ever over any text a person types.
+inline constexpr int32_t kLookAroundTextLimit = 2000;
 
 // The longest pattern that is compiled, in UTF-16 units; a pattern written by
 // hand is far shorter.

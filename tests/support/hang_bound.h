@@ -2,8 +2,8 @@
 // It is no benchmark and says nothing of speed: it only tells a call that
 // the shipped code bounds from one that runs away. The shipped code bounds
 // every call whatever the page sets, well below it: a pattern match stops at
-// its deadline (some 20 to 85 ms over a thousand letters), a pattern compile
-// costs at most some 75 ms, once per value. A call that runs away takes
+// its deadline or is held back by its text limit (within some 20 to 100 ms
+// here), a pattern compile costs at most some 75 ms, once per value. A call that runs away takes
 // seconds or more.
 #pragma once
 
