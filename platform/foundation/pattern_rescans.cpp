@@ -27,11 +27,11 @@ PatternRescans patternRescans(const icu::UnicodeString& pattern) {
   for (int32_t i = 0; i < length; ++i) {
     const char16_t c = pattern[i];
     if (c == u'\\') {
-      // The escaped unit is a literal or names something; only a digit from
-      // 1 or a "k" names a group to compare with.
-      if (i + 1 < length && ((pattern[i + 1] >= u'1' && pattern[i + 1] <= u'9') || pattern[i + 1] == u'k')) {
-        found.backReference = true;
-      }
+      // The escaped unit is a literal or names something: a digit from 1 or
+      // a "k" names a group to compare with, a "b" or "B" a word boundary.
+      const char16_t escaped = i + 1 < length ? pattern[i + 1] : u'\0';
+      if ((escaped >= u'1' && escaped <= u'9') || escaped == u'k') found.backReference = true;
+      if (escaped == u'b' || escaped == u'B') ++found.wordBoundaries;
       ++i;
     } else if (freeSpacing ? (c == u'=' || c == u'!' || c == u'>') : opensLookAroundOrAtomic(pattern, i)) {
       found.lookAroundOrAtomic = true;

@@ -2,6 +2,8 @@
 
 #include <unicode/regex.h>
 
+#include <algorithm>
+
 #include "foundation/pattern_rescans.h"
 #include "foundation/pattern_set_cost.h"
 #include "foundation/regex_match_seam.h"
@@ -34,6 +36,9 @@ CompiledPattern::CompiledPattern(const icu::UnicodeString& pattern) {
   longestText_ = rescans.backReference        ? kBackReferenceTextLimit
                  : rescans.lookAroundOrAtomic ? kLookAroundTextLimit
                                               : INT32_MAX;
+  if (rescans.wordBoundaries > 0) {
+    longestText_ = std::min(longestText_, kWordBoundaryTextLimit / rescans.wordBoundaries);
+  }
   if (countingCompiles) ++compilesCounted;
   UErrorCode status = U_ZERO_ERROR;
   UParseError parseError{};

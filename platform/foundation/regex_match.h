@@ -15,8 +15,10 @@
 // kPatternSetCostLimit, is therefore never compiled; every match against it
 // answers LimitReached. A pattern that may hold a back-reference, a
 // look-around or an atomic group is matched only against a text up to
-// kBackReferenceTextLimit or kLookAroundTextLimit long; over it, the match
-// answers LimitReached before it starts.
+// kBackReferenceTextLimit or kLookAroundTextLimit long, and one with
+// word-boundary tests only against a text whose length times their number is
+// at most kWordBoundaryTextLimit; over it, the match answers LimitReached
+// before it starts.
 #pragma once
 
 #include <unicode/unistr.h>
@@ -41,7 +43,7 @@ inline constexpr int32_t kPatternMatchTimeLimit = 100;
 // The deadline of one match by the steady clock. ICU checks it at each tick of
 // the step count, so work done between two ticks runs on past it. That work
 // grows with the text only where a construct reads the text without saving
-// states for it (see pattern_rescans.h), and the two limits below bound the
+// states for it (see pattern_rescans.h), and the limits below bound the
 // text such a pattern is matched against; every other runaway pattern found
 // stops within 20 to 24 ms here over any length.
 inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
@@ -64,8 +66,21 @@ inline constexpr int32_t kBackReferenceTextLimit = 500;
 // [\w]*, repeated, over "\uFB03"): at this length it ends within about 85 ms
 // here, up to 95 ms in busier runs; it took 0.2 s over five thousand units
 // and 1.3 s over thirty thousand. A password rule with its look-aheads
-// decides as ever over any text a person types.
+// decides as ever over texts far longer than a password.
 inline constexpr int32_t kLookAroundTextLimit = 2000;
+
+// The longest text, in UTF-16 units, times the word-boundary tests (\b, \B)
+// a pattern may hold: a pattern with n of them is matched only over a text of
+// up to kWordBoundaryTextLimit / n units, and over a longer one answers
+// LimitReached at once. The dearest found at the limit (280 tests repeated a
+// million times after a scan, or one test so repeated, over U+200B, a format
+// character, or U+0301, a combining mark) ends within about 40 to 70 ms here,
+// up to 90 ms in busier runs, and grows with both: 0.14 s at twice the limit.
+// Without it, 280 tests in a repeated alternative took 0.2 to 0.4 s over a
+// hundred such characters and 2 to 3.4 s over a thousand. A pattern with a
+// test or two at the ends of its words is matched over texts far longer than
+// a password.
+inline constexpr int32_t kWordBoundaryTextLimit = 1000;
 
 // The longest pattern that is compiled, in UTF-16 units; a pattern written by
 // hand is far shorter.
@@ -99,7 +114,7 @@ class CompiledPattern {
 
   std::unique_ptr<icu::RegexPattern> compiled_;
   // The longest text, in UTF-16 units, a match is tried on (see
-  // kBackReferenceTextLimit and kLookAroundTextLimit).
+  // kBackReferenceTextLimit, kLookAroundTextLimit and kWordBoundaryTextLimit).
   int32_t longestText_ = INT32_MAX;
   // What every match answers when there is no compiled pattern.
   RegexMatchResult withoutPattern_ = RegexMatchResult::InvalidPattern;

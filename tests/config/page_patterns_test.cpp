@@ -190,9 +190,10 @@ veilhost::Key pasted(const std::string& utf8) {
   return key;
 }
 
-// A back-reference, a look-around or an atomic group reads the text again at
-// every step, which the match's deadline cannot stop in time over a long
-// text: such a pattern is matched only over a text up to its limit. Beyond it
+// A back-reference, a look-around, an atomic group or a word-boundary test
+// reads the text again at every step, which the match's deadline cannot stop
+// in time over a long text: such a pattern is matched only over a text up to
+// its limit. Beyond it
 // the text is held back at once, whether it arrives in one paste (the hosted
 // field matches the whole proposed text against input2) or is checked by an
 // output call against input3; up to it, the pattern decides as ever.
@@ -208,6 +209,7 @@ TEST_F(PagePatterns, PatternsThatReReadTheTextHoldBackTextsOverTheirLimit) {
       {"a case-insensitive back-reference a hundred times", "(?i)(a*)" + repeated("\\1", 100) + "a*",
        kBackReferenceTextLimit},
       {"a look-ahead", "(?=a*$)a*", kLookAroundTextLimit},
+      {"two word-boundary tests", "\\ba*\\b", kWordBoundaryTextLimit / 2},
   };
   const std::string far(30000, 'a');
   for (const auto& c : cases) {

@@ -200,18 +200,22 @@ TEST(RegexMatch, RunawayMatchesStopAtTheirBudget) {
   }
 }
 
-// A back-reference, a look-around or an atomic group reads the text again
-// without saving a backtracking state, so the deadline, checked only at the
-// matcher's ticks, cannot stop such a match over a long text in time: each of
-// the runaway cases here took from a third of a second to seconds. Each such
-// pattern is matched only over a text up to its limit, in UTF-16 units; over
-// it the match answers at once that it could not finish. Up to the limit, it
-// decides as ever.
+// A back-reference, a look-around, an atomic group or a word-boundary test
+// reads the text again without saving a backtracking state, so the deadline,
+// checked only at the matcher's ticks, cannot stop such a match over a long
+// text in time: each of the runaway cases here took from a third of a second
+// to seconds. Each such pattern is matched only over a text up to its limit,
+// in UTF-16 units (for word-boundary tests, the limit divided by their
+// number); over it the match answers at once that it could not finish. Up to
+// the limit, it decides as ever.
 TEST(RegexMatch, PatternsThatReReadTheTextAreMatchedUpToTheirTextLimit) {
   const int refs = kBackReferenceTextLimit;
   const int looks = kLookAroundTextLimit;
-  const std::string ffi = "\xEF\xAC\x83";        // U+FB03, folded to three letters
+  const int bounds = kWordBoundaryTextLimit;
+  const std::string ffi = "\xEF\xAC\x83";          // U+FB03, folded to three letters
   const std::string deseret = "\xF0\x90\x90\x80";  // U+10400, two units
+  const std::string zwsp = "\xE2\x80\x8B";         // U+200B, a format character
+  const std::string acute = "\xCC\x81";            // U+0301, a combining mark
   const std::string anyGroup = "(?i)([\\s\\S]*)";
   const PatternCase cases[] = {
       {"([a-z])\\1*", std::string(refs, 'a'), R::Match, "a back-reference at the limit"},
@@ -239,6 +243,13 @@ TEST(RegexMatch, PatternsThatReReadTheTextAreMatchedUpToTheirTextLimit) {
       {"(?:a(?=[^c]*$))*b", std::string(100000, 'a'), R::LimitReached, "a scan in a repeated look-ahead"},
       {"(?:" + repeated("(?=[\\w]*)", 60) + "[\\s\\S])*c", repeated(ffi, 30000), R::LimitReached,
        "the dearest found: scans of word characters, 1.3 s over thirty thousand units"},
+      // Word-boundary tests: the limit shrinks as they are more.
+      {"\\b[a-z]+\\b", std::string(bounds / 2, 'a'), R::Match, "two tests, at half the limit"},
+      {"\\b[a-z]+\\b", std::string(bounds / 2 + 1, 'a'), R::LimitReached, "one letter over it"},
+      {"(?:" + repeated("\\B", 280) + "[\\s\\S]|[\\s\\S])*c", repeated(zwsp, 100), R::LimitReached,
+       "280 tests over a hundred format characters: 0.4 s before"},
+      {"[\\s\\S]*(?:\\B){1000000}c", repeated(acute, 30000), R::LimitReached,
+       "one test repeated at the end of combining marks"},
       // Without any of them, nothing changes over any length.
       {"(?i)([a-z])+", std::string(30000, 'a'), R::Match, "a group, no back-reference"},
       {"[a=!>]+", std::string(30000, '='), R::Match, "the signs of a look-around, in a set"},
