@@ -17,8 +17,8 @@
 // look-around or an atomic group is matched only against a text up to
 // kBackReferenceTextLimit or kLookAroundTextLimit long, and one with
 // word-boundary tests only against a text whose length times their number is
-// at most kWordBoundaryTextLimit; over it, the match answers LimitReached
-// before it starts.
+// at most kWordBoundaryTextLimit; over a longer text, the match answers
+// LimitReached before it starts.
 #pragma once
 
 #include <unicode/unistr.h>
