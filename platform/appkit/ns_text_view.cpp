@@ -6,6 +6,7 @@
 #include "appkit/ns_text_field.h"
 #include "appkit/recorder.h"
 #include "carbon/virtual_key_codes.h"
+#include "foundation/text_wipe.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ void NSTextView::moveCaret(uint16_t keyCode) {
 
 void NSTextView::insertText(const icu::UnicodeString& characters) {
   icu::UnicodeString typed;
+  const ns_string::WipeOnExit wipeTyped(typed);  // the typed characters
   for (int32_t i = 0; i < characters.length();) {
     const UChar32 c = characters.char32At(i);
     if (isTypable(c)) typed.append(c);

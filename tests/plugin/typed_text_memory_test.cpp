@@ -268,10 +268,13 @@ TEST_P(TypedTextMemory, KeyEventsFreeNoTypedCharacters) {
     ASSERT_TRUE(page);
     // The hosted field takes the whole event; the self-drawn one its first
     // character only.
-    EXPECT_EQ(copiesFreedBy([&] { instance->press(veilhost::keyForCharacter(kMiddleText)); }), "")
-        << "an event of " << kMiddleText.size() << " characters";
-    EXPECT_GE(page.invoke("get_output3").result.intValue(), 1);
-    EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+    // 20 characters fit a UTF-16 text's inline room, 41 do not.
+    for (std::string_view characters : {kMiddleText, kLongText}) {
+      EXPECT_EQ(copiesFreedBy([&] { instance->press(veilhost::keyForCharacter(characters)); }), "")
+          << "an event of " << characters.size() << " characters";
+      EXPECT_GE(page.invoke("get_output3").result.intValue(), 1);
+      EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+    }
 
     {
       live_heap::Quarantine freedByTyping;
