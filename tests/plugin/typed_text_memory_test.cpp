@@ -249,6 +249,47 @@ TEST_P(TypedTextMemory, NoCopyKeptNorFreedUnwiped) {
   EXPECT_TRUE(carbon_seam::calls().empty());
 }
 
+// Editing in place: clicks, drags that select, typing over a selection,
+// caret moves, deletes both ways, caret blinks, drawings and focus changes
+// free no piece of the text unwiped, in a masked and a plain field.
+TEST_P(TypedTextMemory, EditingFreesNoTypedText) {
+  std::vector<veilhost::Key> editKeys;
+  for (const char* name : {"left", "left", "right", "up", "down", "delete", "backspace"}) {
+    const std::optional<veilhost::Key> key = veilhost::namedKey(name);
+    ASSERT_TRUE(key) << name;
+    editKeys.push_back(*key);
+  }
+  for (bool plainText : {false, true}) {
+    SCOPED_TRACE(plainText ? "plain field" : "masked field");
+    std::unique_ptr<veilhost::Instance> instance = openInstance(plainText, true);
+    veilhost::ScriptObject page = instance->scriptableObject();
+    ASSERT_TRUE(page);
+    instance->typeText(kLongText);
+    EXPECT_EQ(copiesFreedBy([&] {
+                instance->mouseDown(40, 15);
+                instance->mouseDragged(120, 15);
+                instance->mouseUp(120, 15);
+                instance->typeText("Q");
+                for (const veilhost::Key& key : editKeys) instance->press(key);
+                instance->mouseDown(5, 15);
+                instance->mouseUp(5, 15);
+                instance->typeText(kShortText);
+                veilhost::Browser::get().advance(2000);
+                instance->focus(false);
+                veilhost::Browser::get().advance(1000);
+                instance->focus(true);
+                veilhost::Browser::get().advance(600);
+              }),
+              "")
+        << "while editing";
+    EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+    page.release();
+    EXPECT_EQ(copiesAfter([&] { EXPECT_EQ(instance->destroy(), NPERR_NO_ERROR); }), "") << "after NPP_Destroy";
+  }
+  plugin_->shutdown();
+  EXPECT_TRUE(live_heap::tracksEveryBlock());
+}
+
 // Key events bring the characters in: the host's event strings, the hosted
 // field's own key events and whatever reads the first character are freed
 // wiped, whether an event carries several characters (an input method, a
