@@ -2,9 +2,7 @@
 // SM3 digest, SM2-encrypted under the page's key input13, and the two SM2
 // forms that are then SM4-wrapped. Every working buffer is sized to its data,
 // so a text of any length gets its full result.
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,7 +54,7 @@ std::string encryptUnderSm2Key(const editorplugin& obj, std::string_view message
 // The message of get_output22: the byte count in decimal with at least two
 // digits, the bytes, then zero bytes up to 32 (a longer message is kept whole).
 ns_string::WipedString lengthPrefixedMessage(const ns_string::WipedString& text) {
-  ns_string::WipedString message = crypto::lengthPrefixedField(text.size(), text.view(), kMessageFill);
+  ns_string::WipedString message = crypto::lengthPrefixedField(text.size(), text.view());
   if (message.size() < kMessageFill) message.resize(kMessageFill, '\0');
   return message;
 }

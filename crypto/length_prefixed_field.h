@@ -11,10 +11,8 @@ namespace crypto {
 
 // lengthPrefixedField returns `length` in decimal with at least two digits,
 // followed by `bytes` (usually the length is that of `bytes`; a caller may
-// state it in other units). The field's storage has room for at least
-// `room` bytes, so a caller who fills it up to `room` never moves it. The
-// bytes are typed text or made from it, so the field wipes itself. Throws
-// only std::bad_alloc.
-ns_string::WipedString lengthPrefixedField(std::size_t length, std::string_view bytes, std::size_t room = 0);
+// state it in other units). The bytes are typed text or made from it, so the
+// field wipes itself. Throws only std::bad_alloc.
+ns_string::WipedString lengthPrefixedField(std::size_t length, std::string_view bytes);
 
 }  // namespace crypto

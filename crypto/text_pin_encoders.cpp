@@ -2,7 +2,6 @@
 
 #include <openssl/rsa.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,10 +33,9 @@ constexpr std::size_t kPinBlockSize = 128;
 std::string_view cText(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // The length-prefixed field of `text`, or nothing for a text too long for it.
-// Its storage has room for at least `room` bytes from the start.
-std::optional<ns_string::WipedString> lengthPrefixed(std::string_view text, std::size_t room = 0) {
+std::optional<ns_string::WipedString> lengthPrefixed(std::string_view text) {
   if (text.size() > kMaxFieldText) return std::nullopt;
-  return lengthPrefixedField(text.size(), text, room);
+  return lengthPrefixedField(text.size(), text);
 }
 
 // Copies `text` and its terminating zero into `out` when both fit.
@@ -94,7 +92,7 @@ int EncodeLenPrefixedRawRsa(std::string_view hexkey, std::string_view text, std:
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
     const int size = key ? EVP_PKEY_get_size(key.get()) : 0;
     const std::size_t k = size > 0 ? static_cast<std::size_t>(size) : 0;
-    std::optional<ns_string::WipedString> message = lengthPrefixed(cText(text), k);  // the text, then the filler
+    std::optional<ns_string::WipedString> message = lengthPrefixed(cText(text));
     if (!message) return kFailure;
     if (message->size() < k) {
       switch (fillmode) {
@@ -131,8 +129,7 @@ int EncodeTwoFieldsRsa(std::string_view hexkey, std::string_view first, std::str
   return guarded([&] {
     EvpPkeyPtr key = GetRSAKey(hexkey, 0);
     const std::optional<ns_string::WipedString> firstField = lengthPrefixed(cText(first));
-    std::optional<ns_string::WipedString> message =
-        firstField ? lengthPrefixed(cText(second), cText(second).size() + 3 + firstField->size()) : std::nullopt;
+    std::optional<ns_string::WipedString> message = firstField ? lengthPrefixed(cText(second)) : std::nullopt;
     if (!message) return kFailure;
     message->append(firstField->view());  // the second text's field, then the first's
     return writeRsaHex(out, std::move(key), message->view(), RSA_PKCS1_PADDING);
@@ -163,9 +160,8 @@ int EncodeTextRsaDes(std::string_view hexkey, std::string_view text, std::span<c
 
 int EncodeCupdataPIN_main(EvpPkeyPtr key, std::string_view pin, std::span<char> out) noexcept {
   return guarded([&] {
-    ns_string::WipedString message;
-    message.reserve(std::max(kPinBlockSize, cText(pin).size() + 2));
-    message.append("06").append(cText(pin));
+    ns_string::WipedString message(std::string_view("06"));
+    message.append(cText(pin));
     if (message.size() < kPinBlockSize) message.resize(kPinBlockSize, 'F');
     const std::string cipher = RsaEncrypt(std::move(key), message.view(), RSA_NO_PADDING);
     if (cipher.empty()) return kFailure;

@@ -14,6 +14,7 @@
 
 #include "nationalcipher/secret_buffer.h"
 #include "nationalcipher/secret_openssl_ptr.h"
+#include "nationalcipher/secret_scalar.h"
 #include "nationalcipher/sm2_sign_steps.h"
 
 namespace nationalcipher {
@@ -84,16 +85,6 @@ bool multiplyByOrder(const ec_sm2_data& data, EC_POINT* result, const EC_POINT* 
 bool multiplyPublic(const ec_sm2_data& data, EC_POINT* result, const BIGNUM* a, const EC_POINT* point,
                     const BIGNUM* b, BN_CTX* ctx) {
   return EC_POINT_mul(data.group.get(), result, a, point, b, ctx) == 1;
-}
-
-// A secret scalar drawn uniformly from [1, n), marked for OpenSSL's
-// constant-time paths.
-bool randomScalar(BIGNUM* k, const BIGNUM* n) {
-  do {
-    if (BN_priv_rand_range(k, n) != 1) return false;
-  } while (BN_is_zero(k));
-  BN_set_flags(k, BN_FLG_CONSTTIME);
-  return true;
 }
 
 // The 65-byte uncompressed encoding 04 || x || y of `point`.
@@ -245,14 +236,12 @@ int EC_SM2_generate_key(EC_KEY* key) {
   SecretBignumPtr d(BN_secure_new());
   crypto::BignumPtr range(BN_dup(data->n.get()));
   SecretEcPointPtr Q(EC_POINT_new(data->group.get()));  // [d]G, public once stored
-  // d uniform in [1, n - 2]: draws from [0, n - 1) until one is not 0. No
-  // addition to d: BN_add's time follows how many words d fills.
-  if (!ctx || !d || !range || !Q || BN_sub_word(range.get(), 1) != 1) return 0;
-  do {
-    if (BN_priv_rand_range(d.get(), range.get()) != 1) return 0;
-  } while (BN_is_zero(d.get()));
-  BN_set_flags(d.get(), BN_FLG_CONSTTIME);
-  if (!multiply(*data, Q.get(), data->G.get(), d.get(), ctx.get())) return 0;
+  // d uniform in [1, n - 2]: drawn from [1, n - 1). No addition to d:
+  // BN_add's time follows how many words d fills.
+  if (!ctx || !d || !range || !Q || BN_sub_word(range.get(), 1) != 1 ||
+      !drawSecretScalar(d.get(), range.get(), true) || !multiply(*data, Q.get(), data->G.get(), d.get(), ctx.get())) {
+    return 0;
+  }
   if (EC_KEY_set_private_key(key, d.get()) != 1) return 0;
   if (EC_KEY_set_public_key(key, Q.get()) != 1) {
     EC_KEY_set_private_key(key, nullptr);
@@ -281,7 +270,7 @@ int EC_SM2_sign(EC_KEY* key, const char* id, std::span<const uint8_t> msg, EC_SM
   if (!e || !ctx || !k || !r || !s || !inverse || !invertOnePlus(*data, inverse.get(), d, ctx.get())) return 0;
   Sm2SignStep step;
   do {
-    if (!randomScalar(k.get(), data->n.get())) return 0;
+    if (!drawSecretScalar(k.get(), data->n.get(), true)) return 0;
     step = signWithNonce(*data, e.get(), inverse.get(), k.get(), r.get(), s.get(), ctx.get());
   } while (step == Sm2SignStep::kRetry);
   switch (step) {
@@ -351,7 +340,7 @@ int EC_SM2_encrypt(EC_KEY* key, std::span<const uint8_t> M, std::span<uint8_t> o
   unsigned char c3[EVP_MAX_MD_SIZE];
   if (!ctx || !k || !C1 || !kQ || !shared.ok() || !t.ok()) return 0;
   do {
-    if (!randomScalar(k.get(), data->n.get()) || !multiply(*data, C1.get(), data->G.get(), k.get(), ctx.get()) ||
+    if (!drawSecretScalar(k.get(), data->n.get(), true) || !multiply(*data, C1.get(), data->G.get(), k.get(), ctx.get()) ||
         !encodePoint(*data, C1.get(), c1, ctx.get()) || !multiply(*data, kQ.get(), Q, k.get(), ctx.get()) ||
         !encodePoint(*data, kQ.get(), shared.data(), ctx.get()) ||
         KDF(shared.span().subspan(1), t.span(), md) != 1) {

@@ -6,6 +6,7 @@
 
 #include "crypto/openssl_ptr.h"
 #include "nationalcipher/secret_openssl_ptr.h"
+#include "nationalcipher/secret_scalar.h"
 
 namespace nationalcipher {
 
@@ -18,16 +19,6 @@ bool multiplyModOrder(const ec_sm2_data& data, BIGNUM* result, const BIGNUM* a, 
   SecretBignumPtr aMont(BN_secure_new());
   return aMont && BN_to_montgomery(aMont.get(), a, data.nMont.get(), ctx) == 1 &&
          BN_mod_mul_montgomery(result, aMont.get(), b, data.nMont.get(), ctx) == 1;
-}
-
-// A number from OpenSSL's generator, uniform in [0, n), or in [1, n) when
-// `nonZero`, marked for OpenSSL's constant-time paths.
-bool drawBelowOrder(const ec_sm2_data& data, BIGNUM* v, bool nonZero) {
-  do {
-    if (BN_priv_rand_range(v, data.n.get()) != 1) return false;
-  } while (nonZero && BN_is_zero(v));
-  BN_set_flags(v, BN_FLG_CONSTTIME);
-  return true;
 }
 
 // d + c mod n, for 0 <= d < 2^256 and 0 <= c < n, in time that does not
@@ -69,7 +60,7 @@ bool invertOnePlus(const ec_sm2_data& data, BIGNUM* inverse, const BIGNUM* d, BN
   SecretBignumPtr t(BN_secure_new()), cTerm(BN_secure_new()), y(BN_secure_new()), z(BN_secure_new());
   if (!c || !b || !bMont || !t || !cTerm || !y || !z) return false;
   for (BIGNUM* v : {bMont.get(), t.get(), cTerm.get(), y.get(), z.get(), inverse}) BN_set_flags(v, BN_FLG_CONSTTIME);
-  if (!drawBelowOrder(data, c.get(), false) || !drawBelowOrder(data, b.get(), true) ||
+  if (!drawSecretScalar(c.get(), n, false) || !drawSecretScalar(b.get(), n, true) ||
       BN_to_montgomery(bMont.get(), b.get(), mont, ctx) != 1 ||
       // cTerm = (1 - c) b
       BN_mod_sub(cTerm.get(), BN_value_one(), c.get(), n, ctx) != 1 ||
