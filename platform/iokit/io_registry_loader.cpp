@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -64,14 +63,24 @@ std::vector<fs::path> blockDeviceDirectories() {
   return directories;
 }
 
-// Whether `dir` lies inside the directory of another of the block devices:
-// the kernel lists an eMMC card's boot areas (mmcblk0boot0, mmcblk0boot1) as
-// block devices of their own, with the card's main device as their parent.
-// They are part of that disk.
-bool insideAnotherBlockDevice(const fs::path& dir, const std::set<fs::path>& blockDirs) {
+// Whether `dir` lies inside the directory of another block device: the
+// kernel lists an eMMC card's boot areas and its replay-protected area
+// (mmcblk0boot0, mmcblk0boot1, mmcblk0rpmb) as block devices of their own,
+// inside the card's main device directory. They are part of that disk. A
+// block device's directory has a "dev" attribute and sits in a "block"
+// directory; that holds whether or not /sys/block lists the card itself.
+bool insideAnotherBlockDevice(const fs::path& dir) {
+  std::error_code ec;
   for (fs::path up = dir.parent_path(); up.has_relative_path(); up = up.parent_path())
-    if (blockDirs.contains(up)) return true;
+    if (up.parent_path().filename() == "block" && fs::is_regular_file(up / "dev", ec)) return true;
   return false;
+}
+
+// Whether `dir` is a USB device's own directory (not one of its interfaces):
+// it carries the device's bus and device numbers.
+bool isUsbDevice(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_regular_file(dir / "busnum", ec) && fs::is_regular_file(dir / "devnum", ec);
 }
 
 // Where `path` leads once its links are followed; when that cannot be found
@@ -92,13 +101,15 @@ class RegistryBuilder {
   }
 
   // Adds the block device whose directory is `real` as disk<next number>;
-  // virtual devices (loop, ram, device-mapper, ...) are left out. An NVMe
+  // virtual devices (loop, ram, device-mapper, ...) are left out, and so is a
+  // device without a medium (size 0: an empty card-reader slot, an optical
+  // drive without a disc), as only a medium makes a disk. An NVMe
   // namespace under native multipath lies under its NVMe subsystem, a virtual
   // device that stands for the drive and carries its serial number: that is a
   // disk. The kernel also lists each path to such a drive (nvme0c0n1, under
   // its controller), marked hidden: a path is no disk of its own.
   void addDisk(const fs::path& real) {
-    if (system_files::readValue(real / "hidden") == "1") return;
+    if (system_files::readValue(real / "hidden") == "1" || system_files::readValue(real / "size") == "0") return;
     fs::path relative = real.lexically_relative(devices_);
     std::vector<fs::path> chain;  // device directories, outermost first
     if (relative.empty() || *relative.begin() == "..") {
@@ -108,8 +119,19 @@ class RegistryBuilder {
       fs::path dir = devices_;
       for (const fs::path& part : relative) chain.push_back(dir /= part);
     }
+    // A USB disk's serial number is its own USB device's: the hubs above it
+    // are no part of the disk, and a root hub's "serial" is its controller's
+    // bus address. Directories above the device carry no serial number here.
+    std::size_t firstOwn = 0;
+    for (std::size_t i = chain.size(); i-- > 0;) {
+      if (isUsbDevice(chain[i])) {
+        firstOwn = i;
+        break;
+      }
+    }
     std::ptrdiff_t parent = 0;
-    for (const fs::path& dir : chain) parent = static_cast<std::ptrdiff_t>(nodeFor(dir, parent));
+    for (std::size_t i = 0; i < chain.size(); ++i)
+      parent = static_cast<std::ptrdiff_t>(nodeFor(chain[i], parent, i >= firstOwn));
     RegistryNode& block = snapshot_->nodes[static_cast<std::size_t>(parent)];
     if (!block.properties.contains("Serial Number")) {
       std::optional<std::string> dev = system_files::readValue(real / "dev");
@@ -133,16 +155,16 @@ class RegistryBuilder {
     return part != relative.end() && *part == "virtual" && ++part != relative.end() && *part == "nvme-subsystem";
   }
 
-  // The node of a device directory, made on first sight with its "serial"
-  // attribute as "Serial Number".
-  std::size_t nodeFor(const fs::path& dir, std::ptrdiff_t parent) {
+  // The node of a device directory, made on first sight, with its "serial"
+  // attribute as "Serial Number" when `withSerial`.
+  std::size_t nodeFor(const fs::path& dir, std::ptrdiff_t parent, bool withSerial) {
     auto known = nodeOfDir_.find(dir);
     if (known != nodeOfDir_.end()) return known->second;
     RegistryNode node;
     node.className = "IOService";
     node.parent = parent;
-    if (std::optional<std::string> serial = system_files::readValue(dir / "serial"))
-      node.properties["Serial Number"] = *serial;
+    std::optional<std::string> serial = withSerial ? system_files::readValue(dir / "serial") : std::nullopt;
+    if (serial) node.properties["Serial Number"] = *serial;
     snapshot_->nodes.push_back(std::move(node));
     return nodeOfDir_[dir] = snapshot_->nodes.size() - 1;
   }
@@ -164,9 +186,8 @@ std::shared_ptr<const RegistrySnapshot> loadRegistry() {
   // (the serial number, the other disks) still is.
   RegistryBuilder builder;
   std::vector<fs::path> directories = blockDeviceDirectories();
-  const std::set<fs::path> known(directories.begin(), directories.end());
   for (const fs::path& directory : directories)
-    if (!insideAnotherBlockDevice(directory, known)) builder.addDisk(directory);
+    if (!insideAnotherBlockDevice(directory)) builder.addDisk(directory);
   return builder.finish();
 }
 

@@ -16,7 +16,9 @@ namespace system_files {
 std::filesystem::path pathOf(std::string_view absolute);
 
 // readFile answers the first `maxBytes` bytes of the file at `path` (a path
-// already under the root), or nullopt when it cannot be opened or read.
+// already under the root), or nullopt when it cannot be opened or read or is
+// no regular file (a FIFO, a device, a directory). It never waits for a
+// writer.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes = 64 * 1024);
 
 // readValue answers a one-value attribute file as sysfs writes it: its text

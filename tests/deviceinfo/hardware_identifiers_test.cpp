@@ -2,15 +2,18 @@
 // numbers, read from seeded CPUID answers and system-file trees.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "appkit/screen_seam.h"
 #include "cpu/cpuid_seam.h"
 #include "deviceinfo/cpu_identification.h"
 #include "deviceinfo/device_tree.h"
 #include "deviceinfo/disk_serial.h"
+#include "deviceinfo/environment_facts.h"
 #include "deviceinfo/platform_serial.h"
 #include "iokit/io_registry_seam.h"
 #include "support/isolated_child.h"
@@ -186,21 +189,105 @@ TEST_F(HardwareIdentifiers, NvmeDriveUnderNativeMultipathIsOneDisk) {
 }
 
 TEST_F(HardwareIdentifiers, AnEmmcCardsBootAreasArePartOfItsDisk) {
-  // The kernel lists the card's two hardware boot areas as block devices of
-  // their own, inside the card's own block directory; a USB disk follows them
-  // in name order. The card is one disk with its serial once, and the USB
-  // disk keeps its number.
+  // The kernel lists the card's two hardware boot areas and its
+  // replay-protected area as block devices of their own, inside the card's
+  // own block directory; a USB disk follows them in name order. The card is
+  // one disk with its serial once, and the USB disk keeps its number. Without
+  // the card's own entry in /sys/block (missing, or leading nowhere) the card
+  // is no disk, and its areas are none either.
   const std::string card = "platform/fe340000.mmc/mmc_host/mmc0/mmc0:0001";
   const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-2";
-  device.addDisk("mmcblk0", card, {{card, "0x8c26a5f2"}});
-  for (const std::string area : {"mmcblk0boot0", "mmcblk0boot1"}) {
-    const std::string own = card + "/block/mmcblk0/" + area;
-    device.writeFile("/sys/devices/" + own + "/dev", "179:" + std::string(area.ends_with('0') ? "8" : "16") + "\n");
-    fs::create_directory_symlink("../devices/" + own, device.root() / "sys/block" / area);
+  struct Case {
+    const char* what;
+    void (*spoilCardLink)(const DeviceTree&);
+    const char* hdsn;
+    std::string list;
+  } cases[] = {
+      {"the card listed", [](const DeviceTree&) {}, "0x8c26a5f2", "0x8c26a5f2,USB0042" + commas(18)},
+      {"the card's link missing", [](const DeviceTree& tree) { fs::remove(tree.root() / "sys/block/mmcblk0"); },
+       "USB0042", "USB0042" + commas(19)},
+      {"the card's link dangling",
+       [](const DeviceTree& tree) {
+         fs::remove(tree.root() / "sys/block/mmcblk0");
+         fs::create_directory_symlink("../devices/platform/gone/block/mmcblk0", tree.root() / "sys/block/mmcblk0");
+       },
+       "USB0042", "USB0042" + commas(19)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceTree tree;
+    tree.addDisk("mmcblk0", card, {{card, "0x8c26a5f2"}});
+    tree.writeFile("/sys/devices/" + card + "/block/mmcblk0/dev", "179:0\n");
+    int minor = 8;
+    for (const std::string area : {"mmcblk0boot0", "mmcblk0boot1", "mmcblk0rpmb"}) {
+      const std::string own = card + "/block/mmcblk0/" + area;
+      tree.writeFile("/sys/devices/" + own + "/dev", "179:" + std::to_string(minor) + "\n");
+      minor += 8;
+      fs::create_directory_symlink("../devices/" + own, tree.root() / "sys/block" / area);
+    }
+    tree.addDisk("sda", usb + "/1-2:1.0/host0/target0:0:0/0:0:0:0", {{usb, "USB0042"}});
+    c.spoilCardLink(tree);
+    EXPECT_EQ(utf8(deviceinfo::GetHDSN()), c.hdsn);
+    EXPECT_EQ(deviceinfo::getharddisksn(), c.list);
   }
-  device.addDisk("sda", usb + "/1-2:1.0/host0/target0:0:0/0:0:0:0", {{usb, "USB0042"}});
-  EXPECT_EQ(utf8(deviceinfo::GetHDSN()), "0x8c26a5f2");
-  EXPECT_EQ(deviceinfo::getharddisksn(), "0x8c26a5f2,USB0042" + commas(18));
+}
+
+// Writes the attributes that make `dir` (below /sys/devices) a USB device:
+// its bus and device numbers, and its serial number unless it is null.
+void addUsbDevice(const DeviceTree& tree, const std::string& dir, int number, const char* serial) {
+  tree.writeFile("/sys/devices/" + dir + "/busnum", "1\n");
+  tree.writeFile("/sys/devices/" + dir + "/devnum", std::to_string(number) + "\n");
+  if (serial != nullptr) tree.writeFile("/sys/devices/" + dir + "/serial", std::string(serial) + "\n");
+}
+
+TEST_F(HardwareIdentifiers, DevicesWithoutAMediumAreNoDisks) {
+  // A four-slot USB card reader with a card in its third slot, then a USB
+  // disk, then an optical drive without a disc. The empty slots and the
+  // drive have size 0: the card is disk0, the USB disk disk1.
+  const std::string rootHub = "pci0000:00/0000:00:14.0/usb1";
+  const std::string reader = rootHub + "/1-3";
+  const std::string usbDisk = rootHub + "/1-4";
+  addUsbDevice(device, rootHub, 1, "0000:00:14.0");
+  addUsbDevice(device, reader, 3, "RDR1");
+  addUsbDevice(device, usbDisk, 4, "USB0042");
+  const char* slots[] = {"sda", "sdb", "sdc", "sdd"};
+  for (int lun = 0; lun < 4; ++lun) {
+    const std::string target = reader + "/1-3:1.0/host0/target0:0:0/0:0:0:" + std::to_string(lun);
+    device.addDisk(slots[lun], target);
+    device.writeFile("/sys/devices/" + target + "/block/" + slots[lun] + "/size", lun == 2 ? "31116288\n" : "0\n");
+  }
+  const std::string usbTarget = usbDisk + "/1-4:1.0/host1/target1:0:0/1:0:0:0";
+  device.addDisk("sde", usbTarget);
+  device.writeFile("/sys/devices/" + usbTarget + "/block/sde/size", "1953525168\n");
+  const std::string optical = "pci0000:00/0000:00:1f.2/ata2/host2/target2:0:0/2:0:0:0";
+  device.addDisk("sr0", optical, {{optical, "DVD1"}});
+  device.writeFile("/sys/devices/" + optical + "/block/sr0/size", "0\n");
+  EXPECT_EQ(utf8(deviceinfo::GetHDSN()), "RDR1");
+  EXPECT_EQ(deviceinfo::getharddisksn(), "RDR1,USB0042" + commas(18));
+}
+
+TEST_F(HardwareIdentifiers, AUsbDisksSerialIsItsOwnDevicesOnly) {
+  // Two sticks without a serial number, one on the root port and one behind
+  // an external hub, and a stick with one behind the same hub. The root hub
+  // carries its controller's bus address as "serial", the hub a serial of
+  // its own: neither is a disk's.
+  const std::string rootHub = "pci0000:00/0000:00:14.0/usb1";
+  const std::string hub = rootHub + "/1-1";
+  addUsbDevice(device, rootHub, 1, "0000:00:14.0");
+  addUsbDevice(device, hub, 2, "HUB7");
+  const struct {
+    const char* disk;
+    std::string device;
+    const char* serial;
+  } sticks[] = {{"sda", rootHub + "/1-2", nullptr}, {"sdb", hub + "/1-1.1", nullptr}, {"sdc", hub + "/1-1.2", "STICK3"}};
+  int number = 3;
+  for (const auto& stick : sticks) {
+    addUsbDevice(device, stick.device, number++, stick.serial);
+    device.addDisk(stick.disk, stick.device + "/" + stick.device.substr(stick.device.rfind('/') + 1) +
+                                   ":1.0/host0/target0:0:0/0:0:0:0");
+  }
+  EXPECT_EQ(utf8(deviceinfo::GetHDSN()), "");
+  EXPECT_EQ(deviceinfo::getharddisksn(), "STICK3" + commas(17));
 }
 
 TEST_F(HardwareIdentifiers, AnUnreadableTreeLeavesItsFactsOutAndKeepsTheRest) {
@@ -249,6 +336,59 @@ TEST_F(HardwareIdentifiers, AnUnreadableTreeLeavesItsFactsOutAndKeepsTheRest) {
         testing_support::runIsolated(0, becomeNobody, factsOrThrown, std::chrono::seconds(30));
     if (!run.isolated) GTEST_SKIP() << "cannot become another user here (needs root)";
     ASSERT_TRUE(run.finished) << "the look-ups did not end";
+    EXPECT_EQ(run.report, c.facts);
+  }
+}
+
+TEST_F(HardwareIdentifiers, AFifoInPlaceOfAFileReadsAsMissing) {
+  // Each case puts a FIFO, which nothing writes to, where one of the files
+  // read for the registry or the screens should be. The look-ups run in a
+  // child that is killed when it has not ended well within the patience
+  // given: a FIFO opened or read as a file would wait for a writer for good.
+  const std::string blockDir = "/sys/devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0/block/sda";
+  // GetSystemSN|getmbsn|GetHDSN|getharddisksn|getscreenresolution
+  auto facts = [](const std::string& platform, const std::string& disk, const std::string& screen) {
+    return platform + "|" + platform + "|" + disk + "|" + (disk.empty() ? "" : disk + commas(19)) + "|" + screen;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> fifos;
+    std::string facts;
+  } cases[] = {
+      {"none", {}, facts("C02", "A", "1920x1080")},
+      {"the product serial: the product identity", {"/sys/class/dmi/id/product_serial"}, facts("UUID", "A", "1920x1080")},
+      {"the disk's serial: udev's", {blockDir + "/serial"}, facts("C02", "U", "1920x1080")},
+      {"the disk's serial and its dev attribute", {blockDir + "/serial", blockDir + "/dev"}, facts("C02", "", "1920x1080")},
+      {"the disk's serial and its udev record", {blockDir + "/serial", "/run/udev/data/b8:0"},
+       facts("C02", "", "1920x1080")},
+      {"the disk's hidden and size attributes: still a disk", {blockDir + "/hidden", blockDir + "/size"},
+       facts("C02", "A", "1920x1080")},
+      {"the connector's modes", {"/sys/class/drm/card0-DP-1/modes"}, facts("C02", "A", "")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceTree tree;
+    tree.writeFile("/sys/class/dmi/id/product_serial", "C02\n");
+    tree.writeFile("/sys/class/dmi/id/product_uuid", "UUID\n");
+    tree.addDisk("sda", "pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0");
+    tree.writeFile(blockDir + "/serial", "A\n");
+    tree.writeFile(blockDir + "/dev", "8:0\n");
+    tree.writeFile("/run/udev/data/b8:0", "E:ID_SERIAL_SHORT=U\n");
+    tree.writeFile("/sys/class/drm/card0-DP-1/status", "connected\n");
+    tree.writeFile("/sys/class/drm/card0-DP-1/modes", "1920x1080\n");
+    for (const std::string& fifo : c.fifos) {
+      const fs::path path = tree.root() / fs::path(fifo).relative_path();
+      fs::create_directories(path.parent_path());
+      fs::remove(path);
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    }
+    screen_seam::reset();
+    testing_support::IsolatedRun run = testing_support::runIsolated(
+        0, [] { return true; },
+        [] { return registryFacts() + "|" + deviceinfo::getscreenresolution(); },
+        std::chrono::seconds(10));
+    ASSERT_TRUE(run.isolated);
+    ASSERT_TRUE(run.finished) << "a look-up waited on the FIFO";
     EXPECT_EQ(run.report, c.facts);
   }
 }
