@@ -236,8 +236,12 @@ int EC_SM2_generate_key(EC_KEY* key) {
   SecretBignumPtr d(BN_secure_new());
   crypto::BignumPtr range(BN_dup(data->n.get()));
   SecretEcPointPtr Q(EC_POINT_new(data->group.get()));  // [d]G, public once stored
-  // d uniform in [1, n - 2]: drawn from [1, n - 1). No addition to d:
-  // BN_add's time follows how many words d fills.
+  // d uniform in [1, n - 2]: drawn from [1, n - 1). d still meets an
+  // addition whose time follows how many words it fills: the multiplication
+  // below hands d to OpenSSL's ladder, which adds the order to a copy of it.
+  // What holds is that a generated d fills all four 64-bit words with
+  // probability 1 - 2^-64 (it is below 2^192 otherwise), so that time tells
+  // nothing of d but for so rare a d.
   if (!ctx || !d || !range || !Q || BN_sub_word(range.get(), 1) != 1 ||
       !drawSecretScalar(d.get(), range.get(), true) || !multiply(*data, Q.get(), data->G.get(), d.get(), ctx.get())) {
     return 0;

@@ -88,7 +88,8 @@ crypto::BignumPtr EC_SM2_HashIdMessage(EC_KEY* key, const char* id, std::span<co
 // EC_SM2_sign signs `msg` with the key's private scalar (Z and e computed
 // inside) and stores r and s in `sig`. Returns 1; -2 if [k]G cannot be
 // computed, -3 if its x coordinate cannot be read, 0 on any other failure
-// (no private scalar or public point, 1 + d not invertible, no memory).
+// (no private scalar or public point, a private scalar that is 0 or -1
+// modulo n and so outside the standard's range [1, n - 2], no memory).
 int EC_SM2_sign(EC_KEY* key, const char* id, std::span<const uint8_t> msg, EC_SM2_SIG* sig, const EVP_MD* md);
 
 // EC_SM2_verify returns 1 for a valid signature of `msg`, 0 for an invalid one

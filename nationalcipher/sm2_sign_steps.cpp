@@ -25,6 +25,11 @@ bool multiplyModOrder(const ec_sm2_data& data, BIGNUM* result, const BIGNUM* a, 
 // depend on d: OpenSSL's BN_mod_add_quick adds over all of n's words and
 // subtracts n once by a mask, whatever its operands' widths. As 2^256 < 2n,
 // d + c is below 3n, so a second pass with 0 completes the reduction.
+// OpenSSL states BN_mod_add_quick only for operands below the modulus; for d
+// in [n, 2^256) this relies on OpenSSL 3.0's implementation of it (one sum
+// over n's words with its carry, one masked subtraction of n), not on that
+// contract. The inverse's test rows for n + 1 and 2^256 - 1 fail should a
+// later release change it.
 bool addModOrderMasked(const ec_sm2_data& data, BIGNUM* result, const BIGNUM* d, const BIGNUM* c) {
   SecretBignumPtr zero(BN_secure_new());
   return zero && BN_mod_add_quick(result, d, c, data.n.get()) == 1 &&
@@ -72,10 +77,12 @@ bool invertOnePlus(const ec_sm2_data& data, BIGNUM* inverse, const BIGNUM* d, BN
       BN_mod_exp_mont_consttime(z.get(), y.get(), data.nMinusTwo.get(), n, ctx, mont) != 1) {
     return false;
   }
-  // For 1 + d = 0 mod n, y and so z are 0. Whether that is so shows anyway:
-  // such a key never signs.
+  // For 1 + d = 0 mod n, y and so z are 0; for d = 0 mod n the inverse is 1,
+  // and the signature would be s = k, which no public key verifies. Neither
+  // d lies in the standard's range [1, n - 2] for private keys, and both are
+  // refused. Whether d is one of them shows anyway: such a key never signs.
   if (BN_is_zero(z.get())) return false;
-  return BN_mod_mul_montgomery(inverse, z.get(), bMont.get(), mont, ctx) == 1;
+  return BN_mod_mul_montgomery(inverse, z.get(), bMont.get(), mont, ctx) == 1 && !BN_is_one(inverse);
 }
 
 Sm2SignStep signWithNonce(const ec_sm2_data& data, const BIGNUM* e, const BIGNUM* inverse, const BIGNUM* k,

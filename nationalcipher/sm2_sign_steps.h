@@ -17,8 +17,10 @@ namespace nationalcipher {
 // widths, and only the inverse's own width shows (as in multiplyModOrder).
 // A d below 0 or wider than n is reduced modulo n first, in time that depends
 // on it; a d from n up to 2^256 is taken modulo n without that. Returns false
-// when 1 + d has no inverse (d = -1 mod n), the generator fails or a step
-// fails; `inverse` is then unspecified.
+// for a d outside the standard's range [1, n - 2] for private keys, taken
+// modulo n: when 1 + d has no inverse (d = -1 mod n) and when d = 0 mod n
+// (whose signature s = k no public key verifies); also when the generator or
+// a step fails. `inverse` is then unspecified.
 bool invertOnePlus(const ec_sm2_data& data, BIGNUM* inverse, const BIGNUM* d, BN_CTX* ctx);
 
 // What one attempt at a signature with a given k came to.

@@ -122,11 +122,12 @@ TEST_F(StandardExample, RejectedSignaturesAskForAnotherNonce) {
 }
 
 // (1 + d)^-1 mod n against OpenSSL's BN_mod_inverse of (1 + d) mod n, for
-// private scalars at the edges (zero, the smallest, sparse powers of two, the
+// private scalars at the edges (the smallest, sparse powers of two, the
 // largest in the standard's range, one above n, the largest of n's width,
-// whose masked sum always carries out of it, and negative ones) and a random
-// one; d = n - 1, 2n - 1 and -1, where 1 + d = 0 mod n, have no inverse and
-// fail.
+// whose masked sum always carries out of it, and a negative one) and a random
+// one. The scalars outside the standard's range [1, n - 2] modulo n fail:
+// d = n - 1, 2n - 1 and -1, where 1 + d = 0 mod n has no inverse, and d = 0,
+// n and 2n, where the inverse is 1.
 TEST(Sm2InvertOnePlus, MatchesOpenSslInverse) {
   const EcSm2DataPtr data = ec_sm2_data_new();
   const crypto::BnCtxPtr ctx(BN_CTX_new());
@@ -137,10 +138,9 @@ TEST(Sm2InvertOnePlus, MatchesOpenSslInverse) {
   const struct {
     const char* what;
     std::string dHex;
-    bool invertible;
+    bool usable;
   } cases[] = {
       {"example", "3945208F7B2144B13F36E38AC6D39F95889393692860B51A42FB81EF4DF7C5B8", true},
-      {"0", "0", true},
       {"1", "1", true},
       {"2", "2", true},
       {"2^128", "100000000000000000000000000000000", true},
@@ -153,6 +153,9 @@ TEST(Sm2InvertOnePlus, MatchesOpenSslInverse) {
       {"n - 1", "FFFFFFFEFFFFFFFFFFFFFFFFFFFFFFFF7203DF6B21C6052B53BBF40939D54122", false},
       {"2n - 1", "1FFFFFFFDFFFFFFFFFFFFFFFFFFFFFFFEE407BED6438C0A56A777E81273AA8245", false},
       {"-1", "-1", false},
+      {"0", "0", false},
+      {"n", "FFFFFFFEFFFFFFFFFFFFFFFFFFFFFFFF7203DF6B21C6052B53BBF40939D54123", false},
+      {"2n", "1FFFFFFFDFFFFFFFFFFFFFFFFFFFFFFFEE407BED6438C0A56A777E81273AA8246", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what + (" d = " + c.dHex));
@@ -163,9 +166,9 @@ TEST(Sm2InvertOnePlus, MatchesOpenSslInverse) {
     ASSERT_EQ(BN_nnmod(onePlusD.get(), onePlusD.get(), n, ctx.get()), 1);
     const crypto::BignumPtr theirs(BN_mod_inverse(nullptr, onePlusD.get(), n, ctx.get()));
     ERR_clear_error();  // OpenSSL queues an error for a missing inverse
-    ASSERT_EQ(theirs != nullptr, c.invertible);  // the table's own premise
-    ASSERT_EQ(invertOnePlus(*data, ours.get(), d.get(), ctx.get()), c.invertible);
-    if (c.invertible) {
+    ASSERT_EQ(theirs != nullptr && !BN_is_one(onePlusD.get()), c.usable);  // the table's own premise
+    ASSERT_EQ(invertOnePlus(*data, ours.get(), d.get(), ctx.get()), c.usable);
+    if (c.usable) {
       EXPECT_EQ(BN_cmp(ours.get(), theirs.get()), 0);
     }
   }

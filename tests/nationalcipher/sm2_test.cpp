@@ -203,14 +203,24 @@ TEST_F(Sm2Core, IdentityValue) {
   EXPECT_EQ(EC_SM2_HashIdMessage(key_.get(), std::string(8192, 'i').c_str(), bytes(message), EVP_veil_sm3()), nullptr);
 }
 
-TEST_F(Sm2Core, SigningFailsCleanlyWhenOnePlusDHasNoInverse) {
-  crypto::BignumPtr nMinusOne(BN_bin2bn(EC_SM2_n, 32, nullptr));
+// Private scalars outside the standard's range [1, n - 2] taken modulo n do
+// not sign: 0 and n, whose signature would be s = k, and n - 1 and 2n - 1,
+// where 1 + d has no inverse.
+TEST_F(Sm2Core, SigningRefusesPrivateScalarsOutsideTheStandardRange) {
+  const crypto::BignumPtr n(BN_bin2bn(EC_SM2_n, 32, nullptr));
+  const crypto::BignumPtr zero(BN_new()), nMinusOne(BN_dup(n.get())), twoNMinusOne(BN_dup(n.get()));
+  ASSERT_TRUE(n && zero && nMinusOne && twoNMinusOne);
+  BN_zero(zero.get());
   ASSERT_EQ(BN_sub_word(nMinusOne.get(), 1), 1);
-  crypto::BignumPtr twoNMinusOne(BN_bin2bn(EC_SM2_n, 32, nullptr));  // 1 + d = 2n
   ASSERT_EQ(BN_lshift1(twoNMinusOne.get(), twoNMinusOne.get()), 1);
   ASSERT_EQ(BN_sub_word(twoNMinusOne.get(), 1), 1);
-  for (const BIGNUM* d : {nMinusOne.get(), twoNMinusOne.get()}) {
-    ASSERT_EQ(EC_KEY_set_private_key(key_.get(), d), 1);
+  const struct {
+    const char* what;
+    const BIGNUM* d;
+  } cases[] = {{"0", zero.get()}, {"n", n.get()}, {"n - 1", nMinusOne.get()}, {"2n - 1", twoNMinusOne.get()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(EC_KEY_set_private_key(key_.get(), c.d), 1);
     EcSm2SigPtr sig(EC_SM2_SIG_new());
     EXPECT_EQ(EC_SM2_sign(key_.get(), nullptr, bytes("m"), sig.get(), EVP_veil_sm3()), 0);
     EXPECT_TRUE(BN_is_zero(sig->r) && BN_is_zero(sig->s));  // nothing stored
