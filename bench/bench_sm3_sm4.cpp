@@ -5,7 +5,9 @@
 // about speed uses them, so no per-call look-up is timed on its side. Rows:
 //   SM3 over 1 MiB, and SM3 of 32-byte messages one EVP_Digest each (as the
 //   SM3 output digests the typed text);
-//   SM4-ECB, CBC and CFB encryption of 1 MiB per EVP_EncryptUpdate.
+//   SM4-ECB, CBC and CFB encryption of 1 MiB per EVP_EncryptUpdate;
+//   the SM4 key schedule, one EVP_EncryptInit_ex with a new key on an
+//   SM4-ECB context.
 // Prints each row's throughput ratio at the end; 1.0 or more means at least parity.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -75,6 +77,25 @@ void encrypt(benchmark::State& state, const EVP_CIPHER* cipher) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLarge));
 }
 
+// One key schedule per iteration: the context, set up once for `cipher`,
+// takes a key again (two keys in turn, so no call can reuse the last one).
+void keySchedule(benchmark::State& state, const EVP_CIPHER* cipher) {
+  crypto::EvpCipherCtxPtr ctx(EVP_CIPHER_CTX_new());
+  if (!ctx || cipher == nullptr || EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, kKey, nullptr) != 1) {
+    state.SkipWithError("cipher set-up failed");
+    return;
+  }
+  bool second = false;
+  for (auto _ : state) {
+    if (EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, second ? kIv : kKey, nullptr) != 1) {
+      state.SkipWithError("EVP_EncryptInit_ex failed");
+      break;
+    }
+    second = !second;
+    benchmark::ClobberMemory();
+  }
+}
+
 // OpenSSL's side, fetched once; they live until main returns.
 struct TheirAlgorithms {
   bench_fetched::Digest sm3 = bench_fetched::fetchDigest("SM3");
@@ -95,6 +116,8 @@ void registerBenchmarks(const TheirAlgorithms& theirs) {
   benchmark::RegisterBenchmark("SM4_CBC_1MiB/OpenSSL", encrypt, theirs.sm4Cbc.get());
   benchmark::RegisterBenchmark("SM4_CFB_1MiB/ours", encrypt, nationalcipher::EVP_veil_sm4_cfb());
   benchmark::RegisterBenchmark("SM4_CFB_1MiB/OpenSSL", encrypt, theirs.sm4Cfb.get());
+  benchmark::RegisterBenchmark("SM4_KeySchedule/ours", keySchedule, nationalcipher::EVP_veil_sm4_ecb());
+  benchmark::RegisterBenchmark("SM4_KeySchedule/OpenSSL", keySchedule, theirs.sm4Ecb.get());
 }
 
 }  // namespace
@@ -109,5 +132,7 @@ int main(int argc, char** argv) {
                                              {"SM4-ECB, 1 MiB vs fetched SM4-ECB", "SM4_ECB_1MiB/ours", "SM4_ECB_1MiB/OpenSSL"},
                                              {"SM4-CBC, 1 MiB vs fetched SM4-CBC", "SM4_CBC_1MiB/ours", "SM4_CBC_1MiB/OpenSSL"},
                                              {"SM4-CFB, 1 MiB vs fetched SM4-CFB", "SM4_CFB_1MiB/ours", "SM4_CFB_1MiB/OpenSSL"},
+                                             {"SM4 key schedule vs fetched SM4-ECB", "SM4_KeySchedule/ours",
+                                              "SM4_KeySchedule/OpenSSL"},
                                          });
 }

@@ -46,6 +46,43 @@ uint32_t tau(uint32_t x) {
          uint32_t{SM4_S[(x >> 8) & 0xFF]} << 8 | uint32_t{SM4_S[x & 0xFF]};
 }
 
+// The S-box as 32 words of eight entries: entry v is byte v % 8 of word v / 8.
+constexpr auto kSboxWords = [] {
+  std::array<uint64_t, 32> words{};
+  for (unsigned v = 0; v < 256; ++v) words[v / 8] |= uint64_t{SM4_S[v]} << (8 * (v % 8));
+  return words;
+}();
+
+// `v` as a value the compiler cannot see through, so that it keeps the
+// arithmetic below as written rather than turn it back into a look-up.
+inline uint32_t opaque(uint32_t v) {
+  asm("" : "+r"(v));
+  return v;
+}
+
+// All ones when a == b, else 0, without a branch (a, b < 2^32).
+inline uint64_t maskIfEqual(uint32_t a, uint32_t b) { return 0 - ((uint64_t{a ^ b} - 1) >> 63); }
+
+// tau in time and memory accesses that do not depend on x: every word of the
+// S-box is read for each of x's four bytes and kept, by a mask, only when it
+// holds that byte's entry; the entry is then shifted out of the kept word
+// (a shift takes the same time for every count on the processors this runs
+// on). For the key schedule, whose S-box indexes are the key's own words; it
+// costs some eight times the look-ups, once per key.
+uint32_t tauReadingWholeSbox(uint32_t x) {
+  const uint32_t word[4] = {opaque(x >> 27), opaque((x >> 19) & 31), opaque((x >> 11) & 31), opaque((x >> 3) & 31)};
+  uint64_t kept[4] = {0, 0, 0, 0};
+  for (uint32_t w = 0; w < kSboxWords.size(); ++w) {
+    for (int j = 0; j < 4; ++j) kept[j] |= kSboxWords[w] & maskIfEqual(w, word[j]);
+  }
+  uint32_t result = 0;
+  for (int j = 0; j < 4; ++j) {
+    const unsigned entry = (x >> (24 - 8 * j)) & 7;
+    result |= static_cast<uint32_t>((kept[j] >> (8 * entry)) & 0xFF) << (24 - 8 * j);
+  }
+  return result;
+}
+
 constexpr uint32_t L(uint32_t b) { return b ^ rotl(b, 2) ^ rotl(b, 10) ^ rotl(b, 18) ^ rotl(b, 24); }
 
 // T through the 256-byte S-box, one byte at a time, then L: for the four
@@ -115,7 +152,7 @@ void crypt(const unsigned char in[16], unsigned char out[16], const uint32_t rk[
 uint32_t SM4_T(uint32_t x) { return L(tau(x)); }
 
 uint32_t SM4_T2(uint32_t x) {
-  const uint32_t b = tau(x);
+  const uint32_t b = tauReadingWholeSbox(x);
   return b ^ rotl(b, 13) ^ rotl(b, 23);
 }
 

@@ -23,7 +23,8 @@ void SM4EncryptBlock(const unsigned char in[16], unsigned char out[16], const ui
 void SM4DecryptBlock(const unsigned char in[16], unsigned char out[16], const uint32_t rk[32]);
 
 // SM4_T is the round transform T(x) = L(tau(x)); SM4_T2 the key-schedule
-// transform T'(x) = L'(tau(x)).
+// transform T'(x) = L'(tau(x)), in time and memory accesses that do not
+// depend on x (its inputs are the key's own words).
 uint32_t SM4_T(uint32_t x);
 uint32_t SM4_T2(uint32_t x);
 

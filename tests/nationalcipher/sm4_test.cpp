@@ -6,6 +6,7 @@
 #include <string>
 
 #include "crypto/openssl_reference.h"
+#include "nationalcipher/sm_reference.h"
 
 namespace {
 
@@ -51,6 +52,28 @@ TEST(Sm4, BlockInPlaceEqualsSeparateBuffers) {
   EXPECT_EQ(hex(inPlace), hex(separate));
   SM4DecryptBlock(inPlace, inPlace, rk);
   EXPECT_EQ(hex(inPlace), hex(kExample));
+}
+
+// The key schedule reads its S-box without indexing it by the key. Keys made
+// so that the first schedule word's S-box input is v in all four bytes
+// (K1 ^ K2 ^ K3 ^ CK0 = v v v v, with K = MK ^ FK) reach every entry in every
+// byte position; each encrypts a block as OpenSSL's SM4 does.
+TEST(Sm4, KeyScheduleAgreesWithOpenSslForEveryFirstSboxInput) {
+  constexpr uint32_t kFk1 = 0x56AA3350, kFk2 = 0x677D9197, kFk3 = 0xB27022DC, kCk0 = 0x00070E15;
+  const std::string block(reinterpret_cast<const char*>(kExample), 16);
+  for (uint32_t v = 0; v < 256; ++v) {
+    SCOPED_TRACE(v);
+    const uint32_t words[4] = {0, kFk1 ^ kCk0 ^ (v * 0x01010101u), kFk2, kFk3};
+    unsigned char key[16];
+    for (int i = 0; i < 16; ++i) key[i] = static_cast<unsigned char>(words[i / 4] >> (24 - 8 * (i % 4)));
+    uint32_t rk[32];
+    SM4InitKey(key, rk);
+    unsigned char ours[16];
+    SM4EncryptBlock(kExample, ours, rk);
+    const std::string theirs =
+        smref::sm4(EVP_sm4_ecb(), std::string(reinterpret_cast<const char*>(key), 16), "", block, true, false);
+    EXPECT_EQ(hex(ours), reference::hexOf(theirs));
+  }
 }
 
 TEST(Sm4, ChangeEndianSwapsWholeWordsOnly) {
