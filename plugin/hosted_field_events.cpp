@@ -62,8 +62,8 @@ void forwardKey(NPP instance, const InstanceRecord& record, const NPCocoaEvent& 
   Retained<NSGraphicsContext> context = NSGraphicsContext::graphicsContextWithWindow(panel);
   Retained<NSEvent> key = NSEvent::keyEventWithType(
       down ? NSEventTypeKeyDown : NSEventTypeKeyUp, NSPoint{0, 0}, event.data.key.modifierFlags,
-      GetCurrentEventTime(), panel->windowNumber(), context.get(), ns_string::textOf(event.data.key.characters),
-      ns_string::textOf(event.data.key.charactersIgnoringModifiers), event.data.key.isARepeat != 0,
+      GetCurrentEventTime(), panel->windowNumber(), context.get(), ns_string::textOf(event.data.key.characters).text(),
+      ns_string::textOf(event.data.key.charactersIgnoringModifiers).text(), event.data.key.isARepeat != 0,
       event.data.key.keyCode);
   NSResponder* responder = panel->firstResponder();
   if (!key || responder == nullptr) return;
