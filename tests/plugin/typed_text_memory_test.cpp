@@ -30,6 +30,7 @@
 #include "host/window_surface.h"
 #include "crypto/openssl_reference.h"
 #include "nationalcipher/sm_reference.h"
+#include "support/dead_stack.h"
 #include "support/live_heap.h"
 
 namespace {
@@ -418,6 +419,35 @@ TEST_P(TypedTextMemory, KeyEventsFreeNoTypedCharacters) {
   }
   plugin_->shutdown();
   EXPECT_TRUE(live_heap::tracksEveryBlock());
+}
+
+// The UTF-16 copies of the text that reading it makes (a text this short
+// sits inside the object that holds it) leave nothing in the stack frames
+// the plug-in returns from, whichever output reads it; nor does the typing.
+TEST_P(TypedTextMemory, ReadingTheTextLeavesNoUtf16CopyInDeadFrames) {
+  static constexpr char16_t kShortUtf16[] = u"S3cret!Zq";
+  static_assert(std::size(kShortUtf16) == kShortText.size() + 1);
+  const std::string_view utf16(reinterpret_cast<const char*>(kShortUtf16), 2 * kShortText.size());
+  for (bool plainText : {false, true}) {
+    SCOPED_TRACE(plainText ? "plain field" : "masked field");
+    std::unique_ptr<veilhost::Instance> instance = openInstance(plainText, true);
+    veilhost::ScriptObject page = instance->scriptableObject();
+    ASSERT_TRUE(page);
+    // Three units in a row, and on a two-byte boundary of the text.
+    EXPECT_FALSE(dead_stack::leftBehind([&] { instance->typeText(kShortText); }, {utf16}, 6)) << "typing";
+    for (const char* method : {"get_output3", "get_output5", "get_output8", "get_output1", "get_output2",
+                               "get_output9", "get_output10", "get_output11", "get_output13", "get_output14",
+                               "get_output15", "get_output17", "get_output18", "get_output19", "get_output21",
+                               "get_output22"}) {
+      SCOPED_TRACE(method);
+      EXPECT_FALSE(dead_stack::leftBehind([&] { page.invoke(method, {Value::int32(4)}); }, {utf16}, 6));
+    }
+    EXPECT_EQ(page.invoke("get_output3").result, Value::int32(static_cast<int32_t>(kShortText.size())));
+    EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+    page.release();
+    EXPECT_EQ(instance->destroy(), NPERR_NO_ERROR);
+  }
+  plugin_->shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, TypedTextMemory, ::testing::ValuesIn(kModes),
