@@ -73,6 +73,14 @@ WipedString::WipedString(std::size_t count, char c) : bytes_(count, c) {}
 
 WipedString::WipedString(std::string&& bytes) : bytes_(bytes.begin(), bytes.end()) { wipeUtf8(bytes); }
 
+WipedString& WipedString::operator=(const WipedString& other) {
+  if (this != &other) {
+    clear();
+    bytes_ = other.bytes_;
+  }
+  return *this;
+}
+
 WipedString& WipedString::append(std::string_view bytes) {
   if (bytes.empty()) return *this;
   if (bytes.data() >= bytes_.data() && bytes.data() < bytes_.data() + bytes_.size()) {

@@ -59,9 +59,10 @@ TEST(WipedString, StorageItGivesBackHoldsNothingOfIt) {
   EXPECT_TRUE(live_heap::tracksEveryBlock());
 }
 
-// Shortened or cleared, it keeps its storage, but nothing past the new end
-// holds the old bytes.
+// Shortened, cleared or given a shorter copy, it keeps its storage, but
+// nothing past the new end holds the old bytes.
 TEST(WipedString, ShorteningWipesWhatFallsOffTheEnd) {
+  const ns_string::WipedString shorterCopy(kTail.substr(0, 6));
   for (std::size_t keep : {std::size_t{0}, std::size_t{6}, kText.size() - 1}) {
     SCOPED_TRACE(keep);
     ns_string::WipedString w(kText);
@@ -70,6 +71,12 @@ TEST(WipedString, ShorteningWipesWhatFallsOffTheEnd) {
     EXPECT_EQ(w.view(), kText.substr(0, keep));
     EXPECT_EQ(std::string_view(storage + keep, kText.size() - keep), std::string(kText.size() - keep, '\0'));
   }
+  ns_string::WipedString w(kText);
+  const char* storage = w.data();
+  w = shorterCopy;
+  ASSERT_EQ(w.data(), storage);
+  EXPECT_EQ(w.view(), shorterCopy.view());
+  EXPECT_EQ(std::string_view(storage + 6, kText.size() - 6), std::string(kText.size() - 6, '\0'));
 }
 
 // Whether the `size` bytes at `room` hold any three bytes in a row of `value`.
@@ -98,7 +105,7 @@ TEST(WipedString, NothingOfAShortValueStaysInTheObject) {
       {"lengthened", [](WipedString& w, void*) { w.resize(40, '.'); }},
       {"cleared", [](WipedString& w, void*) { w.clear(); }},
       {"grown, then cleared", [](WipedString& w, void*) { w.append(kTail).clear(); }},
-      {"assigned a copy", [](WipedString& w, void*) { w = WipedString(kTail.substr(0, 4)); }},
+      {"assigned a shorter value", [](WipedString& w, void*) { w = WipedString(kTail.substr(0, 4)); }},
       {"grown, then assigned by move", [](WipedString& w, void*) {
          w.append(kTail);
          w = WipedString(kTail);
