@@ -30,14 +30,18 @@ void handBackWrapped(MethodCall& call, std::string_view bytes) {
   setStringResult(call.result, wrapUnderSessionKey(call.obj, bytes));
 }
 
-// An identifier that is present and not empty is handed back as its UTF-8
-// bytes (up to the first zero byte); otherwise there is no result.
-void handBackIdentifier(MethodCall& call, const std::optional<icu::UnicodeString>& identifier) {
-  if (!identifier || identifier->length() == 0) return;
-  // For get_output9 the identifier may be the typed text: its UTF-8 bytes
-  // wipe themselves.
-  const ns_string::WipedString utf8 = ns_string::utf8UpToFirstZero(*identifier);
+// A text that is not empty is handed back as its UTF-8 bytes (up to the
+// first zero byte); otherwise there is no result. For get_output9 the text
+// may be the typed text: its UTF-8 bytes wipe themselves.
+void handBackText(MethodCall& call, const icu::UnicodeString& text) {
+  if (text.isEmpty()) return;
+  const ns_string::WipedString utf8 = ns_string::utf8UpToFirstZero(text);
   handBackWrapped(call, utf8.view());
+}
+
+// An identifier that is present is handed back as handBackText does.
+void handBackIdentifier(MethodCall& call, const std::optional<icu::UnicodeString>& identifier) {
+  if (identifier) handBackText(call, *identifier);
 }
 
 }  // namespace
@@ -67,7 +71,7 @@ void get_output9(MethodCall& call) {
     case 1: handBackIdentifier(call, deviceinfo::GetHDSN()); break;
     case 2: handBackIdentifier(call, deviceinfo::GetCPUID()); break;
     case 3: handBackIdentifier(call, deviceinfo::GetSystemSN()); break;
-    default: handBackIdentifier(call, readTypedText(call.obj)); break;
+    default: handBackText(call, readTypedText(call.obj).text()); break;
   }
 }
 

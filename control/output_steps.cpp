@@ -11,7 +11,7 @@
 
 namespace veilfield {
 
-icu::UnicodeString readTypedText(const editorplugin& obj) {
+ns_string::WipedText readTypedText(const editorplugin& obj) {
   if (obj.m_textfield != nullptr) return textFieldString(obj.m_textfield);
   if (obj.m_record != nullptr) return recordText(obj.m_record);
   return {};
@@ -32,17 +32,16 @@ bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
   return !outcome || letsTextThrough(*outcome);
 }
 
-std::optional<icu::UnicodeString> checkedTypedText(editorplugin& obj, bool check) {
-  icu::UnicodeString text = readTypedText(obj);
-  if (text.length() == 0) return std::nullopt;
-  if (check && !passesOutputCheck(obj, text)) return std::nullopt;
+std::optional<ns_string::WipedText> checkedTypedText(editorplugin& obj, bool check) {
+  std::optional<ns_string::WipedText> text(readTypedText(obj));
+  if (text->isEmpty() || (check && !passesOutputCheck(obj, text->text()))) text.reset();
   return text;
 }
 
 std::optional<ns_string::WipedString> textForOutput(editorplugin& obj, bool check) {
-  std::optional<icu::UnicodeString> text = checkedTypedText(obj, check);
+  std::optional<ns_string::WipedText> text = checkedTypedText(obj, check);
   if (!text) return std::nullopt;
-  return ns_string::utf8UpToFirstZero(*text);
+  return ns_string::utf8UpToFirstZero(text->text());
 }
 
 std::string wrapUnderSessionKey(const editorplugin& obj, std::string_view data) {

@@ -17,7 +17,7 @@ namespace veilfield {
 
 // The typed text of the moment: the hosted field's string, else the record's
 // text, else empty.
-icu::UnicodeString readTypedText(const editorplugin& obj);
+ns_string::WipedText readTypedText(const editorplugin& obj);
 
 // The output-time check against input3, with its outcome: nullopt when input3
 // is unset (m_mismatch untouched); Match sets m_mismatch to 0; NoMatch and
@@ -33,7 +33,7 @@ bool passesOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
 // The common opening of the text outputs: reads the text, ends when it is
 // empty, and runs the output-time check when `check` is true. nullopt: no
 // result.
-std::optional<icu::UnicodeString> checkedTypedText(editorplugin& obj, bool check);
+std::optional<ns_string::WipedText> checkedTypedText(editorplugin& obj, bool check);
 
 // checkedTypedText as UTF-8 bytes (up to the first zero byte), wiped when
 // they go.

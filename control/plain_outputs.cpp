@@ -9,8 +9,8 @@ void get_output3(MethodCall& call) { setInt32Result(call.result, readTypedText(c
 void get_output4(MethodCall& call) { setInt32Result(call.result, call.obj.m_passlevel.value.intValue); }
 
 void get_output5(MethodCall& call) {
-  icu::UnicodeString text = readTypedText(call.obj);
-  if (text.length() != 0) passesOutputCheck(call.obj, text);
+  const ns_string::WipedText text = readTypedText(call.obj);
+  if (!text.isEmpty()) passesOutputCheck(call.obj, text.text());
   setInt32Result(call.result, call.obj.m_mismatch.value.intValue);
 }
 

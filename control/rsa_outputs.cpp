@@ -90,12 +90,12 @@ void get_output10(MethodCall& call) {
 // RSA PKCS#1 v1.5 over the text's length (in UTF-16 units) and its UTF-8
 // bytes, under the built-in key of input5; base64, then wrapped.
 void get_output11(MethodCall& call) {
-  icu::UnicodeString typed = readTypedText(call.obj);
-  if (typed.length() == 0 || !passesOutputCheck(call.obj, typed)) return;
+  const ns_string::WipedText typed = readTypedText(call.obj);
+  if (typed.isEmpty() || !passesOutputCheck(call.obj, typed.text())) return;
   // The length in UTF-16 units, with a leading zero below 10 (a length of 100
   // or more is written in full), then the UTF-8 bytes.
-  const ns_string::WipedString message =
-      crypto::lengthPrefixedField(static_cast<std::size_t>(typed.length()), ns_string::utf8UpToFirstZero(typed).view());
+  const ns_string::WipedString message = crypto::lengthPrefixedField(
+      static_cast<std::size_t>(typed.length()), ns_string::utf8UpToFirstZero(typed.text()).view());
   std::string key = crypto::Base64::decode64(crypto::GetCertByID(call.obj.m_certid));
   std::string rsa = crypto::Base64::encode64(crypto::RsaEncrypt(key, message.view(), kPkcs1));
   if (rsa.empty()) return;
@@ -146,18 +146,19 @@ void get_output14(MethodCall& call) {
 // size, under the hex key input11 as stored, as hex; then wrapped. With input3
 // set, the text must also be digits only.
 void get_output15(MethodCall& call) {
-  icu::UnicodeString typed = readTypedText(call.obj);
-  if (typed.length() == 0) return;
-  if (std::optional<RegexMatchResult> check = runOutputCheck(call.obj, typed)) {
+  const ns_string::WipedText typed = readTypedText(call.obj);
+  if (typed.isEmpty()) return;
+  if (std::optional<RegexMatchResult> check = runOutputCheck(call.obj, typed.text())) {
     if (!letsTextThrough(*check)) return;
     // An invalid input3 passes the text without the digits test.
-    if (*check == RegexMatchResult::Match && doesMatchRegStringExp(typed, digitsOnly()) != RegexMatchResult::Match) {
+    if (*check == RegexMatchResult::Match &&
+        doesMatchRegStringExp(typed.text(), digitsOnly()) != RegexMatchResult::Match) {
       return;
     }
   }
   const editorplugin& obj = call.obj;
   if (obj.m_rsakey.empty()) return;
-  const ns_string::WipedString text = ns_string::utf8UpToFirstZero(typed);
+  const ns_string::WipedString text = ns_string::utf8UpToFirstZero(typed.text());
   std::vector<char> buffer = encoderBuffer(obj.m_rsakey);
   if (crypto::EncodeLenPrefixedRawRsa(obj.m_rsakey, text.view(), buffer, crypto::kFillRandom) != 0) return;
   setStringResult(call.result, wrapUnderSessionKey(obj, encodedText(buffer)));

@@ -13,14 +13,16 @@ void releaseTextField(NSTextField* field) {
   if (field != nullptr) field->release();
 }
 
-icu::UnicodeString textFieldString(NSTextField* field) { return field ? field->stringValue() : icu::UnicodeString(); }
+ns_string::WipedText textFieldString(NSTextField* field) {
+  return field ? ns_string::WipedText(field->stringValue()) : ns_string::WipedText();
+}
 
 void clearTextFieldString(NSTextField* field) {
   if (field != nullptr) field->setStringValue(icu::UnicodeString());
 }
 
-icu::UnicodeString recordText(const InstanceRecord* record) {
-  return record ? record->typedText : icu::UnicodeString();
+ns_string::WipedText recordText(const InstanceRecord* record) {
+  return record ? ns_string::WipedText(record->typedText) : ns_string::WipedText();
 }
 
 }  // namespace veilfield

@@ -2,7 +2,7 @@
 // keep a reference to it, read its text, empty it.
 #pragma once
 
-#include <unicode/unistr.h>
+#include "foundation/text_wipe.h"
 
 class NSTextField;
 
@@ -10,8 +10,8 @@ namespace veilfield {
 
 void retainTextField(NSTextField* field);
 void releaseTextField(NSTextField* field);
-icu::UnicodeString textFieldString(NSTextField* field);  // empty for null
+ns_string::WipedText textFieldString(NSTextField* field);  // empty for null
 void clearTextFieldString(NSTextField* field);
-icu::UnicodeString recordText(const struct InstanceRecord* record);
+ns_string::WipedText recordText(const struct InstanceRecord* record);
 
 }  // namespace veilfield

@@ -17,9 +17,9 @@ void get_output1(MethodCall& call) {
 
 // The MD5 digest of the typed text's UTF-8 bytes, in upper-case hex.
 void get_output2(MethodCall& call) {
-  std::optional<icu::UnicodeString> text = checkedTypedText(call.obj, true);
+  std::optional<ns_string::WipedText> text = checkedTypedText(call.obj, true);
   if (!text) return;
-  setStringResult(call.result, ns_string::utf8UpToFirstZero(crypto::md5HexDigest(*text)).view());
+  setStringResult(call.result, ns_string::utf8UpToFirstZero(crypto::md5HexDigest(text->text())).view());
 }
 
 }  // namespace veilfield

@@ -33,13 +33,17 @@ const unsigned char* getsessionkey(std::span<const uint8_t> keymaterial) {
   return kp;
 }
 
+ns_string::WipedString wrappingKeyText(std::span<const uint8_t> keymaterial) {
+  getsessionkey(keymaterial);
+  ns_string::WipedString keyText(Base64::encode64(std::string_view(reinterpret_cast<const char*>(kp), kSessionKeyBytes)));
+  keyText.resize(kSessionKeyBytes + 1, '\0');  // 32 characters (of 44) and a zero
+  keyText.data()[kSessionKeyBytes] = '\0';
+  return keyText;
+}
+
 std::string wrapWithSessionKey(std::string_view data, std::span<const uint8_t> keymaterial) noexcept {
   try {
-    getsessionkey(keymaterial);
-    const ns_string::WipedString keyText(
-        Base64::encode64(std::string_view(reinterpret_cast<const char*>(kp), kSessionKeyBytes)));
-    ns_string::WipedString wrappingKey(33, '\0');  // 32 characters and a zero
-    std::memcpy(wrappingKey.data(), keyText.data(), std::min<std::size_t>(32, keyText.size()));
+    const ns_string::WipedString wrappingKey = wrappingKeyText(keymaterial);
     return Base64::encode64(aesencryptecb(data, wrappingKey.data()));
   } catch (...) {
     return {};

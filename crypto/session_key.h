@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text_wipe.h"
+
 namespace crypto {
 
 // The process-wide session key: 32 key bytes and a terminating zero that stays
@@ -19,6 +21,11 @@ extern unsigned char kp[33];
 // min(32, 16 * ceil(n / 16)) decrypted bytes into it; returns `kp`, which the
 // process owns. Never fails other than by std::bad_alloc (kp is then unchanged).
 const unsigned char* getsessionkey(std::span<const uint8_t> keymaterial);
+
+// wrappingKeyText derives the session key from `keymaterial` (rewriting kp)
+// and returns the key both wrappings take: the first 32 characters of the
+// base64 text of kp, then a zero byte (33 bytes). Throws only std::bad_alloc.
+ns_string::WipedString wrappingKeyText(std::span<const uint8_t> keymaterial);
 
 // wrapWithSessionKey derives the session key from `keymaterial`, takes the
 // first 32 characters of the base64 text of `kp` as an AES-256 key, encrypts

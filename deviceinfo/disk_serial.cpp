@@ -43,7 +43,7 @@ std::string getharddisksn() {
   std::string list;
   for (int n = 0; n < kDiskCount; ++n) {
     std::string name = "/dev/disk" + std::to_string(n);
-    std::string serial = ns_string::utf8UpToFirstZero(serialAboveMedia(name.c_str(), true)).unwipedCopy();
+    std::string serial = ns_string::publicUtf8UpToFirstZero(serialAboveMedia(name.c_str(), true));
     if (!list.empty()) list += ",";
     list += serial;
   }

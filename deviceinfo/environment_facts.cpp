@@ -43,7 +43,7 @@ std::string getdelan() {
   std::optional<std::vector<icu::UnicodeString>> languages =
       NSUserDefaults::standardUserDefaults().objectForKey("AppleLanguages");
   if (!languages || languages->empty()) return {};
-  return ns_string::utf8UpToFirstZero(languages->front()).unwipedCopy();
+  return ns_string::publicUtf8UpToFirstZero(languages->front());
 }
 
 std::string getscreenresolution() {
@@ -85,7 +85,7 @@ std::string gettimezone() {
   CFOwned<CFLocaleRef> locale(CFLocaleCreate(kCFAllocatorDefault, CFSTR("en-US")));
   CFOwned<CFStringRef> name(CFTimeZoneCopyLocalizedName(zone.get(), kCFTimeZoneNameStyleGeneric, locale.get()));
   std::optional<icu::UnicodeString> text = textOfCFString(name.get());
-  return text ? ns_string::utf8UpToFirstZero(*text).unwipedCopy() : std::string();
+  return text ? ns_string::publicUtf8UpToFirstZero(*text) : std::string();
 }
 
 }  // namespace deviceinfo

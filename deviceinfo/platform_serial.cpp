@@ -25,7 +25,7 @@ std::string getmbsn() {
     return direct;
   // Not kept as a Mac OS Roman C string: the fingerprint wants text, so UTF-8.
   std::optional<icu::UnicodeString> text = textOfCFString(value.get());
-  return text ? ns_string::utf8UpToFirstZero(*text).unwipedCopy() : std::string();
+  return text ? ns_string::publicUtf8UpToFirstZero(*text) : std::string();
 }
 
 }  // namespace deviceinfo

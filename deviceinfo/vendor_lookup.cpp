@@ -18,7 +18,7 @@ std::string vendorFromReply(std::string_view reply) {
   // The service's reply starts with one character of its own (the "[" of the
   // array that holds the answer); the rest is read from the next character.
   icu::UnicodeString restText = text->tempSubString(text->moveIndex32(0, 1));
-  std::string rest = ns_string::utf8UpToFirstZero(restText).unwipedCopy();
+  std::string rest = ns_string::publicUtf8UpToFirstZero(restText);
   Json::Value root;
   Json::Reader reader;
   bool parsed = false;

@@ -9,7 +9,7 @@ std::string getSSid() {
   std::unique_ptr<CWInterface> wifi = CWInterface::interface();
   if (!wifi) return {};
   std::optional<icu::UnicodeString> name = wifi->ssid();
-  return name ? ns_string::utf8UpToFirstZero(*name).unwipedCopy() : std::string();
+  return name ? ns_string::publicUtf8UpToFirstZero(*name) : std::string();
 }
 
 }  // namespace deviceinfo

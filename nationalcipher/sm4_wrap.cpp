@@ -1,11 +1,8 @@
 #include "nationalcipher/sm4_wrap.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "crypto/base64.h"
 #include "crypto/openssl_ptr.h"
@@ -16,8 +13,6 @@
 namespace nationalcipher {
 
 namespace {
-
-constexpr std::size_t kSessionKeyBytes = 32;
 
 // The IV handed to the cipher set-up; SM4-ECB takes none, so it has no effect.
 constexpr unsigned char kIv[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -44,17 +39,11 @@ std::string sm4EcbEncrypt(std::string_view data, const unsigned char* key) {
 }  // namespace
 
 std::string wrapWithSm4(std::string_view data, std::span<const uint8_t> keymaterial) noexcept {
-  unsigned char key[33] = {};
   try {
-    crypto::getsessionkey(keymaterial);
-    const ns_string::WipedString keyText(
-        crypto::Base64::encode64(std::string_view(reinterpret_cast<const char*>(crypto::kp), kSessionKeyBytes)));
-    std::memcpy(key, keyText.data(), std::min<std::size_t>(32, keyText.size()));
-    const std::string cipherText = sm4EcbEncrypt(data, key);
-    OPENSSL_cleanse(key, sizeof key);
+    const ns_string::WipedString key = crypto::wrappingKeyText(keymaterial);
+    const std::string cipherText = sm4EcbEncrypt(data, reinterpret_cast<const unsigned char*>(key.data()));
     return cipherText.empty() ? std::string() : crypto::Base64::encode64(cipherText);
   } catch (...) {
-    OPENSSL_cleanse(key, sizeof key);
     return {};
   }
 }

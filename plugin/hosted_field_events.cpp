@@ -32,7 +32,9 @@ NSTextView* fieldEditorOf(const InstanceRecord& record) {
   return panel != nullptr ? panel->fieldEditor(false, panel->contentView()) : nullptr;
 }
 
-NSUInteger textLength(const NSTextView& editor) { return static_cast<NSUInteger>(editor.string().length()); }
+NSUInteger textLength(const NSTextView& editor) {
+  return static_cast<NSUInteger>(ns_string::WipedText(editor.string()).length());  // the copy is wiped
+}
 
 void placeCaret(const InstanceRecord& record, const NPCocoaEvent& event) {
   NSTextView* editor = fieldEditorOf(record);
@@ -62,8 +64,8 @@ void forwardKey(NPP instance, const InstanceRecord& record, const NPCocoaEvent& 
   Retained<NSGraphicsContext> context = NSGraphicsContext::graphicsContextWithWindow(panel);
   Retained<NSEvent> key = NSEvent::keyEventWithType(
       down ? NSEventTypeKeyDown : NSEventTypeKeyUp, NSPoint{0, 0}, event.data.key.modifierFlags,
-      GetCurrentEventTime(), panel->windowNumber(), context.get(), ns_string::textOf(event.data.key.characters),
-      ns_string::textOf(event.data.key.charactersIgnoringModifiers), event.data.key.isARepeat != 0,
+      GetCurrentEventTime(), panel->windowNumber(), context.get(), ns_string::textOf(event.data.key.characters).text(),
+      ns_string::textOf(event.data.key.charactersIgnoringModifiers).text(), event.data.key.isARepeat != 0,
       event.data.key.keyCode);
   NSResponder* responder = panel->firstResponder();
   if (!key || responder == nullptr) return;

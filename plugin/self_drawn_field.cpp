@@ -52,9 +52,9 @@ void cgkeydown(NPP instance, const NPCocoaEvent* event) {
       case kVK_DownArrow: caret = length; break;
       case kVK_Delete:
         if (length > 0 && caret > 0) {
-          icu::UnicodeString edited(text);
+          ns_string::WipedText edited(text);
           edited.remove(caret - 1, 1);
-          ns_string::assignWiping(text, std::move(edited));  // nothing of the old text stays behind
+          edited.moveInto(text);  // nothing of the old text stays behind
           --caret;
         }
         break;
@@ -63,9 +63,9 @@ void cgkeydown(NPP instance, const NPCocoaEvent* event) {
         // text is printable ASCII and counts once against the limit.
         if (first >= 0x20 && first <= 0x7E && ischarallowed(instance, static_cast<char>(first)) != 0 &&
             int64_t{length} + 1 <= int64_t{getmaxlength(record->scriptObject)}) {
-          icu::UnicodeString edited(text);
+          ns_string::WipedText edited(text);
           edited.insert(caret, static_cast<char16_t>(first));
-          ns_string::assignWiping(text, std::move(edited));
+          edited.moveInto(text);
           ++caret;
         }
         break;

@@ -59,23 +59,24 @@ bool NSTextField::becomeFirstResponder() {
 bool NSTextField::replaceCharactersInRange(NSRange range, const icu::UnicodeString& replacement) {
   // Both texts may be what the user typed; the cell keeps its own copy of an
   // accepted edit.
-  icu::UnicodeString original = stringValue();
-  const ns_string::WipeOnExit wipeOriginal(original);
+  const ns_string::WipedText original(stringValue());
   const NSRange replaced = clampedRange(range, static_cast<NSUInteger>(original.length()));
-  icu::UnicodeString proposed = original;
-  const ns_string::WipeOnExit wipeProposed(proposed);
+  ns_string::WipedText proposed(original.text());
   proposed.replace(static_cast<int32_t>(replaced.location), static_cast<int32_t>(replaced.length), replacement);
   NSRange proposedSelection{replaced.location + static_cast<NSUInteger>(replacement.length()), 0};
   if (NSFormatter* f = cell_->formatter()) {
-    if (!f->isPartialStringValid(&proposed, &proposedSelection, original, selection_, nullptr)) return false;
+    if (!f->isPartialStringValid(&proposed.editableText(), &proposedSelection, original.text(), selection_, nullptr)) {
+      return false;
+    }
   }
-  cell_->storeString(proposed);
+  cell_->storeString(proposed.text());
   setSelectedRange(proposedSelection);
   return true;
 }
 
 void NSTextField::setSelectedRange(NSRange range) {
-  selection_ = clampedRange(range, static_cast<NSUInteger>(stringValue().length()));
+  // The copy of the text, which may be what the user typed, is wiped.
+  selection_ = clampedRange(range, static_cast<NSUInteger>(ns_string::WipedText(stringValue()).length()));
 }
 
 NSSecureTextField::NSSecureTextField() : NSSecureTextField(NSRect{}) {}

@@ -38,8 +38,13 @@ NSCell::~NSCell() {
 }
 
 icu::UnicodeString NSCell::stringValue() const {
-  if (formatter_ != nullptr) return formatter_->stringForObjectValue(value_).value_or(icu::UnicodeString());
-  return value_.value_or(icu::UnicodeString());
+  icu::UnicodeString text;  // the one object returned, made in the caller's place
+  if (formatter_ == nullptr) {
+    if (value_) text = *value_;
+  } else if (std::optional<icu::UnicodeString> shown = formatter_->stringForObjectValue(value_)) {
+    ns_string::assignWiping(text, std::move(*shown));  // nothing of a short text stays in `shown`
+  }
+  return text;
 }
 
 void NSCell::storeString(const icu::UnicodeString& text) {
@@ -47,8 +52,13 @@ void NSCell::storeString(const icu::UnicodeString& text) {
   ObjectValue next;
   if (formatter_ == nullptr || !formatter_->getObjectValue(&next, text, nullptr)) next = text;
   // Made before the old value is wiped: `text` may be that value.
-  wipeValue(value_);
-  value_ = std::move(next);
+  if (!next) {
+    wipeValue(value_);
+    value_.reset();
+    return;
+  }
+  if (!value_) value_.emplace();
+  ns_string::assignWiping(*value_, std::move(*next));  // nothing of a short text stays in `next`
 }
 
 void NSCell::setStringValue(const icu::UnicodeString& text, const NSObject* caller) {

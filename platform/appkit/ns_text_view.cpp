@@ -38,6 +38,11 @@ NSUInteger characterAfter(const icu::UnicodeString& text, NSUInteger index) {
   return i;
 }
 
+// The length of the field's text, in UTF-16 units.
+NSUInteger fieldLength(const NSTextField& field) {
+  return static_cast<NSUInteger>(ns_string::WipedText(field.stringValue()).length());
+}
+
 }  // namespace
 
 NSTextView::~NSTextView() { stopEditing(); }
@@ -57,7 +62,7 @@ void NSTextView::startEditing(NSTextField* field) {
   if (field != nullptr) field->retain();
   stopEditing();
   field_ = field;
-  if (field_ != nullptr) field_->setSelectedRange(NSRange{0, static_cast<NSUInteger>(field_->stringValue().length())});
+  if (field_ != nullptr) field_->setSelectedRange(NSRange{0, fieldLength(*field_)});
 }
 
 void NSTextView::stopEditing() {
@@ -83,7 +88,7 @@ void NSTextView::keyDown(NSEvent* event) {
 void NSTextView::deleteBackward() {
   NSRange selection = field_->selectedRange();
   if (selection.length == 0) {
-    const NSUInteger start = characterBefore(field_->stringValue(), selection.location);
+    const NSUInteger start = characterBefore(ns_string::WipedText(field_->stringValue()).text(), selection.location);
     selection = NSRange{start, selection.location - start};
   }
   if (selection.length > 0) field_->replaceCharactersInRange(selection, icu::UnicodeString());
@@ -92,19 +97,20 @@ void NSTextView::deleteBackward() {
 void NSTextView::deleteForward() {
   NSRange selection = field_->selectedRange();
   if (selection.length == 0) {
-    selection.length = characterAfter(field_->stringValue(), selection.location) - selection.location;
+    selection.length =
+        characterAfter(ns_string::WipedText(field_->stringValue()).text(), selection.location) - selection.location;
   }
   if (selection.length > 0) field_->replaceCharactersInRange(selection, icu::UnicodeString());
 }
 
 void NSTextView::moveCaret(uint16_t keyCode) {
-  const icu::UnicodeString text = field_->stringValue();
+  const ns_string::WipedText text(field_->stringValue());
   const NSRange selection = field_->selectedRange();
   const NSUInteger end = selection.location + selection.length;
   NSUInteger caret = selection.location;
   switch (keyCode) {
-    case kVK_LeftArrow: caret = selection.length > 0 ? selection.location : characterBefore(text, caret); break;
-    case kVK_RightArrow: caret = selection.length > 0 ? end : characterAfter(text, caret); break;
+    case kVK_LeftArrow: caret = selection.length > 0 ? selection.location : characterBefore(text.text(), caret); break;
+    case kVK_RightArrow: caret = selection.length > 0 ? end : characterAfter(text.text(), caret); break;
     case kVK_UpArrow: caret = 0; break;
     default: caret = static_cast<NSUInteger>(text.length()); break;
   }
@@ -112,12 +118,13 @@ void NSTextView::moveCaret(uint16_t keyCode) {
 }
 
 void NSTextView::insertText(const icu::UnicodeString& characters) {
-  icu::UnicodeString typed;
-  const ns_string::WipeOnExit wipeTyped(typed);  // the typed characters
+  // The typed characters, with room for all of them before the first.
+  ns_string::WipedText typed;
+  typed.reserve(characters.length());
   for (int32_t i = 0; i < characters.length();) {
     const UChar32 c = characters.char32At(i);
     if (isTypable(c)) typed.append(c);
     i += U16_LENGTH(c);
   }
-  if (!typed.isEmpty()) field_->replaceCharactersInRange(field_->selectedRange(), typed);
+  if (!typed.isEmpty()) field_->replaceCharactersInRange(field_->selectedRange(), typed.text());
 }

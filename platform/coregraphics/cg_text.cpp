@@ -123,11 +123,10 @@ ns_string::WipedVector<unsigned long> glyphIndices(cairo_scaled_font_t* font, CG
     for (size_t i = 0; i < length; ++i) out.push_back(static_cast<unsigned char>(bytes[i]));
     return out;
   }
-  icu::UnicodeString text = ns_string::fromDefaultCString(bytes, length);
-  const ns_string::WipeOnExit wipeText(text);
+  const ns_string::WipedText text(ns_string::fromDefaultCString(bytes, length));
   for (int32_t i = 0; i < text.length(); ++i) {
     unsigned long index = 0;
-    if (glyphForCharacter(font, text.charAt(i), &index)) out.push_back(index);
+    if (glyphForCharacter(font, text.text().charAt(i), &index)) out.push_back(index);
   }
   return out;
 }

@@ -23,7 +23,7 @@ void destroy(NPNSString* s) {
   delete s;
 }
 
-icu::UnicodeString textOf(const NPNSString* s) { return s ? s->text : icu::UnicodeString(); }
+WipedText textOf(const NPNSString* s) { return s ? WipedText(s->text) : WipedText(); }
 
 WipedString utf8UpToFirstZero(const icu::UnicodeString& text) {
   // Converted straight into room for the longest form (three bytes a unit),
@@ -39,6 +39,13 @@ WipedString utf8UpToFirstZero(const icu::UnicodeString& text) {
   if (U_FAILURE(status)) length = 0;
   std::size_t zero = std::string_view(out.data(), static_cast<std::size_t>(length)).find('\0');
   out.resize(zero == std::string_view::npos ? static_cast<std::size_t>(length) : zero);
+  return out;
+}
+
+std::string publicUtf8UpToFirstZero(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);  // unpaired surrogates become U+FFFD here too
+  out.resize(std::min(out.size(), out.find('\0')));
   return out;
 }
 

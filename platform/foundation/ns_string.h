@@ -25,12 +25,17 @@ namespace ns_string {
 NPNSString* createFromUTF8(std::string_view utf8);
 void destroy(NPNSString* s);
 
-// The text of an event string; an empty text for null.
-icu::UnicodeString textOf(const NPNSString* s);
+// The text of an event string (typed characters, so it wipes itself); an
+// empty text for null.
+WipedText textOf(const NPNSString* s);
 
 // UTF-8 form of the text, ending at the first U+0000 (as a C string would).
 // The text may be what the user typed, so its bytes come wiped.
 WipedString utf8UpToFirstZero(const icu::UnicodeString& text);
+
+// The same UTF-8 form as a plain string, for a text that is no secret (a
+// device fact: a serial number, a network name, a language).
+std::string publicUtf8UpToFirstZero(const icu::UnicodeString& text);
 
 // The first byte of the UTF-8 form of the event string's text (0 for an empty
 // text or null), worked out without a copy of the text.

@@ -1,7 +1,10 @@
 #include "foundation/text_wipe.h"
 
 #include <string.h>
+#include <unicode/utf16.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -19,6 +22,31 @@ void zeroStorage(icu::UnicodeString& text) {
   text.releaseBuffer(0);
 }
 
+// Overwrites with zeros the whole storage of a UTF-8 text (its capacity,
+// inline or on the heap, past its end too) and leaves it empty; the storage is
+// given back when the string goes.
+void wipeUtf8(std::string& text) {
+  text.resize(text.capacity());  // within the capacity: no new storage
+  explicit_bzero(text.data(), text.size());
+  text.clear();
+}
+
+// Whether the units of `a` and `b` overlap in memory (one text, or two that
+// share their storage).
+bool sharesUnits(const icu::UnicodeString& a, const icu::UnicodeString& b) {
+  const char16_t* p = a.getBuffer();
+  const char16_t* q = b.getBuffer();
+  if (p == nullptr || q == nullptr || a.isEmpty() || b.isEmpty()) return false;
+  return p < q + b.length() && q < p + a.length();
+}
+
+// [start, start + length) pinned to a text of `textLength` units, as ICU pins
+// the positions of an edit; answers the pinned length.
+int32_t pinnedLength(int32_t textLength, int32_t start, int32_t length) {
+  start = std::clamp(start, 0, textLength);
+  return std::clamp(length, 0, textLength - start);
+}
+
 }  // namespace
 
 void wipeText(icu::UnicodeString& text) {
@@ -31,28 +59,19 @@ void wipeText(icu::UnicodeString& text) {
 void assignWiping(icu::UnicodeString& text, icu::UnicodeString&& next) {
   if (&text == &next) return;
   wipeText(text);
-  text = std::move(next);  // takes the inline units in use or the heap storage; the rest stays zero
-}
-
-void wipeText(std::string& text) {
-  text.resize(text.capacity());  // within the capacity: no new storage
-  explicit_bzero(text.data(), text.size());
-  text.clear();
+  text = std::move(next);  // takes the heap storage, or copies the inline units
+  wipeText(next);          // which a short text leaves in `next` too
 }
 
 void wipeBytes(void* bytes, std::size_t size) noexcept {
   if (bytes != nullptr) explicit_bzero(bytes, size);
 }
 
-WipedString::WipedString(std::string_view bytes) : bytes_(bytes.data(), bytes.size()) {}
+WipedString::WipedString(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
 
 WipedString::WipedString(std::size_t count, char c) : bytes_(count, c) {}
 
-WipedString::WipedString(std::string&& bytes) : bytes_(bytes.data(), bytes.size()) { wipeText(bytes); }
-
-WipedString::WipedString(WipedString&& other) noexcept : bytes_(std::move(other.bytes_)) {
-  other.clear();  // a value kept inside the object was copied, not taken
-}
+WipedString::WipedString(std::string&& bytes) : bytes_(bytes.begin(), bytes.end()) { wipeUtf8(bytes); }
 
 WipedString& WipedString::operator=(const WipedString& other) {
   if (this != &other) {
@@ -62,11 +81,14 @@ WipedString& WipedString::operator=(const WipedString& other) {
   return *this;
 }
 
-WipedString& WipedString::operator=(WipedString&& other) noexcept {
-  if (this != &other) {
-    clear();
-    bytes_ = std::move(other.bytes_);
-    other.clear();
+WipedString& WipedString::append(std::string_view bytes) {
+  if (bytes.empty()) return *this;
+  if (bytes.data() >= bytes_.data() && bytes.data() < bytes_.data() + bytes_.size()) {
+    // Its own bytes: copied before growing gives their storage back.
+    const WipedString copy(bytes);
+    bytes_.insert(bytes_.end(), copy.bytes_.begin(), copy.bytes_.end());
+  } else {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
   }
   return *this;
 }
@@ -76,9 +98,80 @@ void WipedString::resize(std::size_t size, char c) {
   bytes_.resize(size, c);
 }
 
-void WipedString::clear() noexcept {
-  wipeBytes(bytes_.data(), bytes_.capacity());
-  bytes_.clear();
+char* WipedString::emptyBytes() noexcept {
+  static char none[1] = {};
+  return none;
 }
+
+WipedText::WipedText(icu::UnicodeString&& text) noexcept : text_(std::move(text)) { wipeText(text); }
+
+WipedText::WipedText(WipedText&& other) noexcept : text_(std::move(other.text_)) { wipeText(other.text_); }
+
+WipedText& WipedText::operator=(WipedText&& other) noexcept {
+  if (this != &other) other.moveInto(text_);
+  return *this;
+}
+
+void WipedText::reserve(int32_t units) {
+  if (units <= text_.getCapacity() && !text_.isBogus()) return;
+  icu::UnicodeString bigger;
+  char16_t* room = bigger.getBuffer(units);
+  if (room == nullptr) {
+    // No memory: the text is lost, as ICU loses a text it cannot grow, but
+    // wiped.
+    wipeText(text_);
+    text_.setToBogus();
+    return;
+  }
+  const int32_t length = text_.length();
+  text_.extract(0, length, room);
+  bigger.releaseBuffer(length);
+  assignWiping(text_, std::move(bigger));
+}
+
+void WipedText::makeRoom(int32_t units) {
+  const int32_t capacity = text_.getCapacity();
+  if (units <= capacity) return;
+  // Doubling keeps a text grown unit by unit from being copied at each unit.
+  reserve(capacity < INT32_MAX / 2 ? std::max(units, 2 * capacity) : units);
+}
+
+WipedText& WipedText::append(UChar32 c) {
+  makeRoom(text_.length() + U16_LENGTH(c));
+  text_.append(c);
+  return *this;
+}
+
+WipedText& WipedText::append(const icu::UnicodeString& units) {
+  replace(text_.length(), 0, units);
+  return *this;
+}
+
+void WipedText::insert(int32_t at, char16_t unit) {
+  makeRoom(text_.length() + 1);
+  text_.insert(at, unit);
+}
+
+void WipedText::remove(int32_t start, int32_t length) { text_.remove(start, length); }
+
+void WipedText::replace(int32_t start, int32_t length, const icu::UnicodeString& units) {
+  if (sharesUnits(text_, units)) {
+    // ICU would copy overlapping units into a plain text of its own first.
+    WipedText copy;
+    copy.reserve(units.length());
+    copy.text_.append(units);
+    replace(start, length, copy.text_);
+    return;
+  }
+  makeRoom(text_.length() - pinnedLength(text_.length(), start, length) + units.length());
+  text_.replace(start, length, units);
+}
+
+icu::UnicodeString& WipedText::editableText(int32_t room) {
+  makeRoom(text_.length() + room);
+  return text_;
+}
+
+void WipedText::moveInto(icu::UnicodeString& destination) noexcept { assignWiping(destination, std::move(text_)); }
 
 }  // namespace ns_string

@@ -5,14 +5,21 @@
 // made from it (its UTF-8 bytes, its hex, a message or block built around
 // it, an event's characters, the glyph numbers that draw it), lives in a
 // type that wipes itself, so that no call site has to remember a wipe:
-// - bytes in WipedString, other values in WipedVector (storage from
-//   WipingAllocator, wiped as it is given back, growth included);
-// - the platform's UTF-16 texts (ICU's, which cannot carry an allocator) are
-//   wiped by their owner where they go (wipeText; assignWiping where they
-//   take a new value; WipeOnExit for a temporary copy).
-// A function that produces bytes of the typed text returns a WipedString, so
-// an unwiped copy of them takes an explicit step a reader sees: unwipedCopy(),
-// or view() handed to code that copies it.
+// - bytes in WipedString, other values in WipedVector: their storage comes
+//   from WipingAllocator, is wiped as it is given back (growth included),
+//   and nothing of the value is ever kept inside the object itself;
+// - a UTF-16 copy of the text (ICU's type, which cannot carry an allocator)
+//   in WipedText, which grows by copying into new room and wiping the old,
+//   and wipes its storage and its own room (where ICU keeps a short text)
+//   whenever it gives them up.
+// wipeText and assignWiping are only for ICU objects that cannot be
+// WipedText, being kept in place by another object or handed back by a
+// platform call as ICU's own type: a field's stored value (a cell's value,
+// the self-drawn field's text), an event's characters, and the text a cell
+// hands back (NSCell::stringValue).
+// A function that produces the typed text or bytes of it returns one of
+// these types, so an unwiped copy takes an explicit step a reader sees:
+// unwipedCopy(), or view() / text() handed to code that copies it.
 // Secret bytes that are not the text but whose size is set at run time (key
 // texts, a key block) use WipedString too; fixed-size key material inside an
 // object (a key schedule) is cleared by that object's destructor.
@@ -36,15 +43,11 @@ namespace ns_string {
 void wipeText(icu::UnicodeString& text);
 
 // assignWiping gives `text` the value `next`, wiping the storage of its old
-// value first. An edit made in place leaves parts of the old value in the
-// storage (removed units past the new end; the start of a text that outgrew
-// its inline room); an edit made on a copy and assigned this way leaves none.
+// value first, and leaves nothing of the value in `next`. An edit made in
+// place leaves parts of the old value in the storage (removed units past the
+// new end; the start of a text that outgrew its inline room); an edit made on
+// a copy and assigned this way leaves none.
 void assignWiping(icu::UnicodeString& text, icu::UnicodeString&& next);
-
-// wipeText overwrites with zeros the whole storage of a UTF-8 text (its
-// capacity, inline or on the heap, past its end too) and leaves it empty; the
-// storage is given back when the string goes.
-void wipeText(std::string& text);
 
 // wipeBytes overwrites `size` bytes at `bytes` with zeros, in a way the
 // compiler keeps even when the memory is not read again.
@@ -75,11 +78,12 @@ template <class T>
 using WipedVector = std::vector<T, WipingAllocator<T>>;
 
 // WipedString holds bytes of what the user typed, or bytes made from them.
-// Heap storage is wiped as it is given back (WipingAllocator: when the bytes
-// grow into new storage, take a new value or go); the room inside the object
-// is wiped when it goes, when it takes a new value and when its value moves
-// to another. There is no implicit way out: view() lends the bytes,
-// unwipedCopy() makes a plain copy that nobody will wipe.
+// The bytes live only in heap storage from WipingAllocator, never inside the
+// object (as a std::string keeps a short value), so every byte is wiped as
+// its storage is given back: when the bytes grow into new storage, take a new
+// value, move to another WipedString (which leaves this one empty) or go.
+// The bytes are not followed by a zero. There is no implicit way out: view()
+// lends the bytes, unwipedCopy() makes a plain copy that nobody will wipe.
 class WipedString {
  public:
   WipedString() noexcept = default;
@@ -91,56 +95,97 @@ class WipedString {
   // a routine outside this type had to produce as a plain string.
   explicit WipedString(std::string&& bytes);
   WipedString(const WipedString& other) = default;
-  WipedString(WipedString&& other) noexcept;
+  WipedString(WipedString&& other) noexcept = default;
+  // The old bytes are wiped first.
   WipedString& operator=(const WipedString& other);
-  WipedString& operator=(WipedString&& other) noexcept;
-  ~WipedString() { wipeBytes(bytes_.data(), bytes_.capacity()); }
+  WipedString& operator=(WipedString&& other) noexcept = default;
+  ~WipedString() = default;
 
-  std::string_view view() const noexcept { return {bytes_.data(), bytes_.size()}; }
-  const char* data() const noexcept { return bytes_.data(); }
-  char* data() noexcept { return bytes_.data(); }
+  std::string_view view() const noexcept { return {data(), size()}; }
+  // The bytes; never null, even when empty.
+  const char* data() const noexcept { return bytes_.empty() ? "" : bytes_.data(); }
+  char* data() noexcept { return bytes_.empty() ? emptyBytes() : bytes_.data(); }
   std::size_t size() const noexcept { return bytes_.size(); }
   bool empty() const noexcept { return bytes_.empty(); }
 
   // Room for `capacity` bytes.
   void reserve(std::size_t capacity) { bytes_.reserve(capacity); }
-  WipedString& append(std::string_view bytes) {
-    bytes_.append(bytes.data(), bytes.size());
-    return *this;
-  }
+  WipedString& append(std::string_view bytes);
   WipedString& append(std::size_t count, char c) {
-    bytes_.append(count, c);
+    bytes_.insert(bytes_.end(), count, c);
     return *this;
   }
   void push_back(char c) { bytes_.push_back(c); }
   // Shortens, or lengthens with `c`; what a shorter text leaves past its end
   // is wiped.
   void resize(std::size_t size, char c = '\0');
-  // Empty, with the old bytes wiped.
-  void clear() noexcept;
+  // Empty, with the old bytes wiped; the storage is kept.
+  void clear() noexcept { resize(0); }
 
   // A plain copy of the bytes that nothing will wipe: only for a copy that
   // must leave this type (a value that is not secret after all).
   std::string unwipedCopy() const { return std::string(view()); }
 
  private:
-  std::basic_string<char, std::char_traits<char>, WipingAllocator<char>> bytes_;
+  // A writable empty text for data() of an empty value.
+  static char* emptyBytes() noexcept;
+
+  std::vector<char, WipingAllocator<char>> bytes_;
 };
 
-// WipeOnExit wipes a temporary copy of what the user typed (wipeText) when it
-// goes out of scope, for texts of a type that cannot wipe itself (ICU's).
-// Declared right after the copy, it runs before the copy's own destructor
-// frees the storage.
-template <class Text>
-class WipeOnExit {
+// WipedText holds a UTF-16 copy of what the user typed, in ICU's type, which
+// the platform's text calls and the pattern matcher take (text()). It wipes
+// its storage and its own room (where ICU keeps a text of up to 27 units)
+// when it goes, when it takes a new value and when its value moves to
+// another WipedText or into an ICU object (moveInto). Its edits never let ICU
+// grow the text into new storage (which would give back the old storage
+// unwiped): a text that needs more room is copied into new storage first and
+// the old storage is wiped. A copy out is an explicit step: text() lent to
+// code that copies it.
+class WipedText {
  public:
-  explicit WipeOnExit(Text& text) : text_(text) {}
-  ~WipeOnExit() { wipeText(text_); }
-  WipeOnExit(const WipeOnExit&) = delete;
-  WipeOnExit& operator=(const WipeOnExit&) = delete;
+  WipedText() noexcept = default;
+  // A copy of `text` (sharing its heap storage, as ICU's copies do, until
+  // either is edited).
+  explicit WipedText(const icu::UnicodeString& text) : text_(text) {}
+  // Takes the value of `text` and wipes what it leaves there: for a text a
+  // routine outside this type had to return as a plain ICU text.
+  explicit WipedText(icu::UnicodeString&& text) noexcept;
+  WipedText(WipedText&& other) noexcept;
+  WipedText& operator=(WipedText&& other) noexcept;
+  WipedText(const WipedText&) = delete;
+  WipedText& operator=(const WipedText&) = delete;
+  ~WipedText() { wipeText(text_); }
+
+  // The text, for reading (ICU calls, the pattern matcher).
+  const icu::UnicodeString& text() const noexcept { return text_; }
+  int32_t length() const noexcept { return text_.length(); }
+  bool isEmpty() const noexcept { return text_.isEmpty(); }
+
+  // Room for `units` units at least, in new storage when the text needs it.
+  void reserve(int32_t units);
+  // The edits, each with room made first as reserve() makes it. Positions and
+  // lengths are pinned to the text as ICU pins them.
+  WipedText& append(UChar32 c);
+  WipedText& append(const icu::UnicodeString& units);
+  void insert(int32_t at, char16_t unit);
+  void remove(int32_t start, int32_t length);
+  void replace(int32_t start, int32_t length, const icu::UnicodeString& units);
+
+  // The text for an ICU call that may change it in place (a formatter vetting
+  // an edit). Such a call must not lengthen the text past length() + `room`
+  // units; the room is made here first.
+  icu::UnicodeString& editableText(int32_t room = 0);
+
+  // Gives the value to `destination` (assignWiping: its old value wiped
+  // first) and leaves this text empty, with nothing of the value in its room.
+  void moveInto(icu::UnicodeString& destination) noexcept;
 
  private:
-  Text& text_;
+  // Room for `units` units, with some to spare when the text must move.
+  void makeRoom(int32_t units);
+
+  icu::UnicodeString text_;
 };
 
 }  // namespace ns_string

@@ -1,7 +1,8 @@
 // The text and PIN encoders build their messages out of what the user typed:
 // no block they free holds it unwiped, in its own bytes or as hex, whether
-// the encoder succeeds or refuses. Every heap block is tracked
-// (support/live_heap.h).
+// the encoder succeeds or refuses, and no frame they leave on the stack holds
+// a short text that started inside an object and grew. Every heap block is
+// tracked (support/live_heap.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "crypto/openssl_reference.h"
 #include "crypto/text_pin_encoders.h"
+#include "support/dead_stack.h"
 #include "support/live_heap.h"
 
 namespace {
@@ -64,6 +66,38 @@ TEST(TextPinEncodersMemory, NothingTypedIsFreedUnwiped) {
     EXPECT_EQ(live_heap::copiesOf(c.typed), "");
   }
   EXPECT_TRUE(live_heap::tracksEveryBlock());
+}
+
+// Texts and PINs of 9 to 15 bytes, which a string keeps inside the object,
+// grown into a longer message (filled to a block, prefixed, joined to a
+// second field): once the encoder has returned, the frames it left hold no
+// four bytes in a row of them.
+TEST(TextPinEncodersMemory, ShortTextsLeaveNothingInDeadFrames) {
+  const std::string hexkey = reference::upperHex(reference::rsaPublicKeyDer(reference::rsa1024()));
+  constexpr std::string_view kPin15 = "987654321098765";
+  const struct {
+    const char* what;
+    Encoder encode;
+  } encoders[] = {
+      {"EncodeLenPrefixedRawRsa, zero filler",
+       [](auto key, auto out) { return crypto::EncodeLenPrefixedRawRsa(key, kText.substr(0, 12), out, crypto::kFillZeros); }},
+      {"EncodeLenPrefixedRawRsa, random filler",
+       [](auto key, auto out) { return crypto::EncodeLenPrefixedRawRsa(key, kText.substr(0, 12), out, crypto::kFillRandom); }},
+      {"EncodeTwoFieldsRsa",
+       [](auto key, auto out) { return crypto::EncodeTwoFieldsRsa(key, kText.substr(20, 6), kText.substr(0, 12), out); }},
+      {"EncodeTextRsaDes, 12 bytes",
+       [](auto key, auto out) { return crypto::EncodeTextRsaDes(key, kText.substr(0, 12), out); }},
+      {"EncodeTextRsaDes, 15 bytes",
+       [](auto key, auto out) { return crypto::EncodeTextRsaDes(key, kText.substr(0, 15), out); }},
+      {"EncodePinDesRsa, 15 digits", [](auto key, auto out) { return crypto::EncodePinDesRsa(kPin15, key, out); }},
+  };
+  for (const auto& e : encoders) {
+    SCOPED_TRACE(e.what);
+    std::vector<char> out(2048, '\0');
+    int result = -1;
+    EXPECT_FALSE(dead_stack::leftBehind([&] { result = e.encode(hexkey, out); }, {kText.substr(0, 15), kPin15}, 4));
+    EXPECT_EQ(result, 0);
+  }
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ void invalidateAll(NPP npp) {
 
 std::string describeText(const NPNSString* s) {
   if (s == nullptr) return "null";
-  icu::UnicodeString text = ns_string::textOf(s);
+  const ns_string::WipedText typed = ns_string::textOf(s);
+  const icu::UnicodeString& text = typed.text();
   if (text.isEmpty()) return "empty";
   std::string out;
   for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {

@@ -11,12 +11,28 @@ TEST(NSString, LengthCountsUtf16Units) {
   EXPECT_EQ(s.length(), 4);
 }
 
+// The wiped UTF-8 form and the plain one for public text are the same bytes.
 TEST(NSString, Utf8FormStopsAtFirstZero) {
-  icu::UnicodeString s(u"ab");
-  s.append(char16_t(0));
-  s.append(u"cd");
-  EXPECT_EQ(ns_string::utf8UpToFirstZero(s).view(), "ab");
-  EXPECT_EQ(ns_string::utf8UpToFirstZero(icu::UnicodeString::fromUTF8("\xC3\xA9")).view(), "\xC3\xA9");
+  icu::UnicodeString zeroInside(u"ab");
+  zeroInside.append(char16_t(0));
+  zeroInside.append(u"cd");
+  icu::UnicodeString loneLead(u"a");
+  loneLead.append(char16_t(0xD834));
+  const struct {
+    const char* what;
+    icu::UnicodeString text;
+    std::string_view utf8;
+  } cases[] = {
+      {"U+0000 inside", zeroInside, "ab"},
+      {"two bytes", icu::UnicodeString::fromUTF8("\xC3\xA9"), "\xC3\xA9"},
+      {"an unpaired surrogate", loneLead, "a\xEF\xBF\xBD"},
+      {"empty", icu::UnicodeString(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ns_string::utf8UpToFirstZero(c.text).view(), c.utf8);
+    EXPECT_EQ(ns_string::publicUtf8UpToFirstZero(c.text), c.utf8);
+  }
 }
 
 // The first UTF-8 byte of an event string, worked out without converting the

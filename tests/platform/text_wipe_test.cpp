@@ -45,7 +45,8 @@ TEST(TextWipe, NothingOfTheTextIsLeftInTheObject) {
 }
 
 // An edit made on a copy and assigned with assignWiping leaves nothing of the
-// old value behind, where the same edit made in place would.
+// old value behind, where the same edit made in place would, and nothing of
+// the new one in the copy it came from.
 TEST(TextWipe, AssigningAnEditedCopyLeavesNothingOfTheOldValue) {
   const struct {
     const char* what;
@@ -69,6 +70,7 @@ TEST(TextWipe, AssigningAnEditedCopyLeavesNothingOfTheOldValue) {
     ns_string::assignWiping(text, std::move(edited));
     EXPECT_EQ(text, icu::UnicodeString(c.after));
     EXPECT_FALSE(objectHolds(text, c.gone));
+    EXPECT_FALSE(objectHolds(edited, c.before)) << "in the copy";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,9 +59,10 @@ TEST(WipedString, StorageItGivesBackHoldsNothingOfIt) {
   EXPECT_TRUE(live_heap::tracksEveryBlock());
 }
 
-// Shortened or cleared, it keeps its storage, but nothing past the new end
-// holds the old bytes.
+// Shortened, cleared or given a shorter copy, it keeps its storage, but
+// nothing past the new end holds the old bytes.
 TEST(WipedString, ShorteningWipesWhatFallsOffTheEnd) {
+  const ns_string::WipedString shorterCopy(kTail.substr(0, 6));
   for (std::size_t keep : {std::size_t{0}, std::size_t{6}, kText.size() - 1}) {
     SCOPED_TRACE(keep);
     ns_string::WipedString w(kText);
@@ -68,6 +70,68 @@ TEST(WipedString, ShorteningWipesWhatFallsOffTheEnd) {
     keep == 0 ? w.clear() : w.resize(keep);
     EXPECT_EQ(w.view(), kText.substr(0, keep));
     EXPECT_EQ(std::string_view(storage + keep, kText.size() - keep), std::string(kText.size() - keep, '\0'));
+  }
+  ns_string::WipedString w(kText);
+  const char* storage = w.data();
+  w = shorterCopy;
+  ASSERT_EQ(w.data(), storage);
+  EXPECT_EQ(w.view(), shorterCopy.view());
+  EXPECT_EQ(std::string_view(storage + 6, kText.size() - 6), std::string(kText.size() - 6, '\0'));
+}
+
+// Whether the `size` bytes at `room` hold any three bytes in a row of `value`.
+bool holdsPieceOf(const unsigned char* room, std::size_t size, std::string_view value) {
+  const std::string_view bytes(reinterpret_cast<const char*>(room), size);
+  for (std::size_t at = 0; at + 3 <= value.size(); ++at) {
+    if (bytes.find(value.substr(at, 3)) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// A short value, which a std::string would keep inside the object, leaves
+// nothing of itself in the object's own bytes, whatever it went through
+// before it went: grown onto the heap, cleared, given a new value or moved
+// out (the object it moved to goes too).
+TEST(WipedString, NothingOfAShortValueStaysInTheObject) {
+  using ns_string::WipedString;
+  const struct {
+    const char* what;
+    std::function<void(WipedString&, void* spare)> step;
+  } steps[] = {
+      {"only destroyed", [](WipedString&, void*) {}},
+      {"appended past 15 bytes", [](WipedString& w, void*) { w.append(kTail); }},
+      {"appended to one byte at a time", [](WipedString& w, void*) { for (char c : kTail) w.push_back(c); }},
+      {"given more room", [](WipedString& w, void*) { w.reserve(64); }},
+      {"lengthened", [](WipedString& w, void*) { w.resize(40, '.'); }},
+      {"cleared", [](WipedString& w, void*) { w.clear(); }},
+      {"grown, then cleared", [](WipedString& w, void*) { w.append(kTail).clear(); }},
+      {"assigned a shorter value", [](WipedString& w, void*) { w = WipedString(kTail.substr(0, 4)); }},
+      {"grown, then assigned by move", [](WipedString& w, void*) {
+         w.append(kTail);
+         w = WipedString(kTail);
+       }},
+      {"moved out", [](WipedString& w, void* spare) {
+         auto* taken = new (spare) WipedString(std::move(w));
+         taken->~WipedString();
+       }},
+      {"moved over another value", [](WipedString& w, void* spare) {
+         auto* other = new (spare) WipedString(kTail);
+         *other = std::move(w);
+         other->~WipedString();
+       }},
+  };
+  for (std::size_t length = 11; length <= 15; ++length) {
+    const std::string_view value = kText.substr(0, length);
+    for (const auto& s : steps) {
+      SCOPED_TRACE(std::to_string(length) + " bytes, " + s.what);
+      alignas(WipedString) unsigned char room[sizeof(WipedString)];
+      alignas(WipedString) unsigned char spare[sizeof(WipedString)] = {};
+      auto* w = new (room) WipedString(value);
+      s.step(*w, spare);
+      w->~WipedString();
+      EXPECT_FALSE(holdsPieceOf(room, sizeof room, value));
+      EXPECT_FALSE(holdsPieceOf(spare, sizeof spare, value)) << "in the object it moved to";
+    }
   }
 }
 

@@ -2,15 +2,18 @@
 // called ClearSeCtrl, once the user has deleted the text key by key, and once
 // the instance is destroyed, no live heap block of the process holds the
 // typed text, in UTF-8 or in UTF-16, whichever mode the field lives in and
-// after the outputs that read the text have run. Nor does any block that is
-// freed while the text is typed, deleted, drawn, scored and matched, read by
-// the outputs, cleared or destroyed hold it as it is freed: every temporary
-// copy is wiped before it goes; nor does any block freed while key events
-// bring the characters in (several at once, or one outside the Basic
-// Multilingual Plane). The plug-in is loaded from its shared library as a
-// browser loads it, and every heap block is tracked (support/live_heap.h).
+// after the outputs that read the text have run, nor the glyph numbers that
+// draw it in a plain field. Nor does any block that is freed while the text
+// is typed, deleted, drawn, scored and matched, read by the outputs, cleared
+// or destroyed hold it as it is freed: every temporary copy is wiped before
+// it goes; nor does any block freed while key events bring the characters in
+// (several at once, hundreds at once, or one outside the Basic Multilingual
+// Plane). The plug-in is loaded from its shared library as a browser loads
+// it, and every heap block is tracked (support/live_heap.h).
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +30,7 @@
 #include "host/window_surface.h"
 #include "crypto/openssl_reference.h"
 #include "nationalcipher/sm_reference.h"
+#include "support/dead_stack.h"
 #include "support/live_heap.h"
 
 namespace {
@@ -40,6 +44,17 @@ using veilhost::Value;
 constexpr std::string_view kShortText = "S3cret!Zq";
 constexpr std::string_view kLongText = "S3cret!Zq/Kx7#Vw2$Mp9&Tg4*Lr8+Yh5=Nb3~Qd6";
 constexpr std::string_view kMiddleText = kLongText.substr(0, 20);
+// The long text over and over, for key events that bring hundreds of
+// characters at once (a paste): a UTF-16 text built from them a unit at a
+// time outgrows heap block after heap block.
+template <std::size_t Times>
+constexpr std::array<char, Times * kLongText.size()> repeatedLongText() {
+  std::array<char, Times * kLongText.size()> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = kLongText[i % kLongText.size()];
+  return out;
+}
+constexpr auto kLongText5 = repeatedLongText<5>();    // 205 characters
+constexpr auto kLongText10 = repeatedLongText<10>();  // 410 characters
 // One character outside the Basic Multilingual Plane (U+1D11E): a text of one
 // character that takes two UTF-16 units and four UTF-8 bytes, in its forms.
 constexpr std::string_view kAstralText = "\xF0\x9D\x84\x9E";
@@ -57,10 +72,50 @@ const Mode kModes[] = {
     {"CoreGraphics", 15},   // the field the plug-in draws itself
 };
 
+// The glyph numbers a text is drawn with, kept in static storage (the
+// searches take no needle from the heap).
+struct GlyphNumbers {
+  std::array<unsigned long, kLongText.size()> numbers{};
+  std::size_t count = 0;
+};
+
+// The glyph numbers of the ASCII `text` in the font the self-drawn field
+// selects, as the drawing context finds it through Cairo: one a character.
+void findGlyphNumbers(std::string_view text, GlyphNumbers& out) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  cairo_select_font_face(cr, "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 16);
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  out.count = 0;
+  for (char c : text) {
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, &c, 1, &glyphs, &count, nullptr, nullptr, nullptr) ==
+            CAIRO_STATUS_SUCCESS &&
+        count == 1) {
+      out.numbers[out.count++] = glyphs[0].index;
+    }
+    cairo_glyph_free(glyphs);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+GlyphNumbers shortGlyphs;
+GlyphNumbers longGlyphs;
+
 class TypedTextMemory : public ::testing::TestWithParam<Mode> {
  protected:
+  static void SetUpTestSuite() {
+    findGlyphNumbers(kShortText, shortGlyphs);
+    findGlyphNumbers(kLongText, longGlyphs);
+  }
+
   void SetUp() override {
     ASSERT_TRUE(live_heap::tracksEveryBlock());
+    ASSERT_EQ(shortGlyphs.count, kShortText.size());
+    ASSERT_EQ(longGlyphs.count, kLongText.size());
     veilhost::Browser::get().reset();
     gestalt_seam::setSystemVersion(10, GetParam().minorVersion, 6);
     url_request_seam::setReply(std::nullopt);
@@ -79,12 +134,13 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
 
   // An instance set up as a page with every pattern and key would have it
   // (the output-time pattern only with `outputCheck`; the allowed-text
-  // pattern, printable ASCII, unless `anyText`), given the focus.
+  // pattern, printable ASCII, unless `anyText`) and room for a long paste,
+  // given the focus.
   std::unique_ptr<veilhost::Instance> openInstance(bool plainText, bool outputCheck, bool anyText = false) {
     veilhost::InstanceOptions options;
     const std::string rsaKey = reference::hexOf(reference::rsaPublicKeyDer(reference::rsa1024()));
     options.params = {{"input1", "page key material"}, {"input13", sm2KeyText_}, {"input5", "1"},
-                      {"input10", rsaKey},              {"input11", rsaKey}};
+                      {"input10", rsaKey},              {"input11", rsaKey}, {"input4", "1000"}};
     if (!anyText) options.params.push_back({"input2", "[!-~]+"});
     if (plainText) options.params.push_back({"input0", "1"});
     if (outputCheck) options.params.push_back({"input3", "[!-~]{6,}"});
@@ -147,10 +203,36 @@ class TypedTextMemory : public ::testing::TestWithParam<Mode> {
     return copiesOfTheTexts(live_heap::Searched::FreedOnly);
   }
 
-  // The searched blocks holding a piece of either text (live_heap::copiesOf),
-  // described.
+  // The searched blocks holding a piece of either text (live_heap::copiesOf)
+  // or of its glyph numbers, described.
   static std::string copiesOfTheTexts(live_heap::Searched searched = live_heap::Searched::LiveAndFreed) {
-    return live_heap::copiesOf(kShortText, searched) + live_heap::copiesOf(kLongText, searched);
+    return live_heap::copiesOf(kShortText, searched) + live_heap::copiesOf(kLongText, searched) +
+           copiesOfGlyphNumbers(shortGlyphs, searched) + copiesOfGlyphNumbers(longGlyphs, searched);
+  }
+
+  // The searched blocks holding the glyph numbers of six characters in a row
+  // (from every multiple of six) of a text, as an array of numbers or as
+  // those of an array of Cairo glyphs, described.
+  static std::string copiesOfGlyphNumbers(const GlyphNumbers& glyphs, live_heap::Searched searched) {
+    constexpr std::size_t kPieceLength = 6;
+    std::string found;
+    for (std::size_t at = 0; at + kPieceLength <= glyphs.count; at += kPieceLength) {
+      const std::string_view piece(reinterpret_cast<const char*>(glyphs.numbers.data() + at),
+                                   kPieceLength * sizeof(unsigned long));
+      const struct {
+        const char* form;
+        std::size_t stride;
+      } forms[] = {{"numbers", sizeof(unsigned long)}, {"Cairo glyphs", sizeof(cairo_glyph_t)}};
+      for (const auto& [form, stride] : forms) {
+        const std::vector<live_heap::Finding> findings =
+            live_heap::blocksHoldingSpaced(piece, sizeof(unsigned long), stride, searched);
+        if (findings.empty()) continue;
+        found += "glyph " + std::string(form) + " of characters " + std::to_string(at) + " to " +
+                 std::to_string(at + kPieceLength - 1) + " of a " + std::to_string(glyphs.count) +
+                 "-character text in\n" + live_heap::describe(findings);
+      }
+    }
+    return found;
   }
 
   // The searched blocks holding the astral text in UTF-8, UTF-16 or hex,
@@ -309,8 +391,10 @@ TEST_P(TypedTextMemory, KeyEventsFreeNoTypedCharacters) {
     ASSERT_TRUE(page);
     // The hosted field takes the whole event; the self-drawn one its first
     // character only.
-    // 20 characters fit a UTF-16 text's inline room, 41 do not.
-    for (std::string_view characters : {kMiddleText, kLongText}) {
+    // 20 characters fit a UTF-16 text's inline room, 41 do not; 205 and 410
+    // outgrow one heap block after another when added one by one.
+    for (std::string_view characters : {kMiddleText, kLongText, std::string_view(kLongText5.data(), kLongText5.size()),
+                                        std::string_view(kLongText10.data(), kLongText10.size())}) {
       EXPECT_EQ(copiesFreedBy([&] { instance->press(veilhost::keyForCharacter(characters)); }), "")
           << "an event of " << characters.size() << " characters";
       EXPECT_GE(page.invoke("get_output3").result.intValue(), 1);
@@ -335,6 +419,35 @@ TEST_P(TypedTextMemory, KeyEventsFreeNoTypedCharacters) {
   }
   plugin_->shutdown();
   EXPECT_TRUE(live_heap::tracksEveryBlock());
+}
+
+// The UTF-16 copies of the text that reading it makes (a text this short
+// sits inside the object that holds it) leave nothing in the stack frames
+// the plug-in returns from, whichever output reads it; nor does the typing.
+TEST_P(TypedTextMemory, ReadingTheTextLeavesNoUtf16CopyInDeadFrames) {
+  static constexpr char16_t kShortUtf16[] = u"S3cret!Zq";
+  static_assert(std::size(kShortUtf16) == kShortText.size() + 1);
+  const std::string_view utf16(reinterpret_cast<const char*>(kShortUtf16), 2 * kShortText.size());
+  for (bool plainText : {false, true}) {
+    SCOPED_TRACE(plainText ? "plain field" : "masked field");
+    std::unique_ptr<veilhost::Instance> instance = openInstance(plainText, true);
+    veilhost::ScriptObject page = instance->scriptableObject();
+    ASSERT_TRUE(page);
+    // Three units in a row, and on a two-byte boundary of the text.
+    EXPECT_FALSE(dead_stack::leftBehind([&] { instance->typeText(kShortText); }, {utf16}, 6)) << "typing";
+    for (const char* method : {"get_output3", "get_output5", "get_output8", "get_output1", "get_output2",
+                               "get_output9", "get_output10", "get_output11", "get_output13", "get_output14",
+                               "get_output15", "get_output17", "get_output18", "get_output19", "get_output21",
+                               "get_output22"}) {
+      SCOPED_TRACE(method);
+      EXPECT_FALSE(dead_stack::leftBehind([&] { page.invoke(method, {Value::int32(4)}); }, {utf16}, 6));
+    }
+    EXPECT_EQ(page.invoke("get_output3").result, Value::int32(static_cast<int32_t>(kShortText.size())));
+    EXPECT_TRUE(page.invoke("ClearSeCtrl").answered);
+    page.release();
+    EXPECT_EQ(instance->destroy(), NPERR_NO_ERROR);
+  }
+  plugin_->shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, TypedTextMemory, ::testing::ValuesIn(kModes),

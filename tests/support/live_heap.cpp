@@ -263,6 +263,11 @@ void* pvalloc(std::size_t size) noexcept {
 namespace live_heap {
 
 std::vector<Finding> blocksHolding(std::string_view needle, Searched searched) {
+  return blocksHoldingSpaced(needle, needle.size(), needle.size(), searched);
+}
+
+std::vector<Finding> blocksHoldingSpaced(std::string_view needle, std::size_t pieceSize, std::size_t stride,
+                                         Searched searched) {
   // Gathered under the lock without allocating; the result is built after.
   constexpr std::size_t kMaxFindings = 32;
   constexpr std::size_t kBefore = 16;
@@ -276,14 +281,27 @@ std::vector<Finding> blocksHolding(std::string_view needle, Searched searched) {
   };
   static Raw raw[kMaxFindings];
   std::size_t count = 0;
-  if (needle.empty()) return {};
+  if (needle.empty() || pieceSize == 0 || needle.size() % pieceSize != 0 || stride < pieceSize) return {};
+  const std::size_t pieces = needle.size() / pieceSize;
+  const std::size_t span = (pieces - 1) * stride + pieceSize;  // bytes from the first piece to the end of the last
+  // Whether every piece after the first lies at its place after `at`.
+  auto restAt = [&](const char* at) {
+    for (std::size_t i = 1; i < pieces; ++i) {
+      if (memcmp(at + i * stride, needle.data() + i * pieceSize, pieceSize) != 0) return false;
+    }
+    return true;
+  };
   // Every hit in the `size` bytes at `begin`, which are block `key`'s.
   auto search = [&](std::uintptr_t key, const char* begin, std::size_t size, bool freed) {
     std::size_t from = 0;
-    while (count < kMaxFindings && from < size) {
-      const void* hit = memmem(begin + from, size - from, needle.data(), needle.size());
+    while (count < kMaxFindings && from + span <= size) {
+      const void* hit = memmem(begin + from, size - from - (span - pieceSize), needle.data(), pieceSize);
       if (hit == nullptr) break;
       const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
+      if (!restAt(begin + offset)) {
+        from = offset + 1;
+        continue;
+      }
       Raw& r = raw[count++];
       r.block = key ^ kScramble;
       r.blockSize = size;

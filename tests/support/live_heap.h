@@ -44,6 +44,12 @@ enum class Searched { LiveAndFreed, FreedOnly };
 // The needle itself must not live on the heap: pass static or stack bytes.
 std::vector<Finding> blocksHolding(std::string_view needle, Searched searched = Searched::LiveAndFreed);
 
+// As blocksHolding, for a needle held in pieces of `pieceSize` bytes that
+// lie `stride` bytes apart (the fields of an array of structures: piece i at
+// offset + i * stride). The needle's size is a multiple of `pieceSize`.
+std::vector<Finding> blocksHoldingSpaced(std::string_view needle, std::size_t pieceSize, std::size_t stride,
+                                         Searched searched = Searched::LiveAndFreed);
+
 // A Quarantine keeps, from its opening until close(), what each tracked block
 // held at the moment it was freed (a copy in static memory, made before the
 // block is zeroed), and the searches look through those blocks too, until the
