@@ -1,8 +1,8 @@
 // The page's two patterns, input2 (each keystroke) and input3 (each output
 // call), in both field forms: the pattern in force follows every change the
 // page makes; a pattern that would take seconds to compile holds the text
-// back at once; a long pattern that compiles is compiled once, not at every
-// key or call.
+// back once its compile is late; a long pattern that compiles is compiled
+// once, not at every key or call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "appkit/ns_text_field.h"
 #include "foundation/regex_match.h"
+#include "foundation/regex_match_seam.h"
 #include "support/hang_bound.h"
 #include "support/plugin_harness.h"
 
@@ -103,6 +104,9 @@ TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBac
       {"any character 80 times", "(?i)" + repeated("\\p{Any}", 80), false},
       {"nested sets of non-spaces 42 times", "(?i)" + repeated("[[[[[[\\H]]]]]]", 42), false},
       {"emoji sequences 46 times", repeated("\\p{RGI_Emoji}", 46), false},
+      {"emoji sequences after \\c\\", "(?i)" + repeated("\\c\\\\p{RGI_Emoji}", 36), false},
+      {"emoji sequences behind an empty quote", repeated("[\\Q\\E:RGI_Emoji:]", 35), false},
+      {"nested sets after \\c\\", "(?i)[" + repeated("\\c\\[", 80) + "\\S" + std::string(81, ']'), false},
       // What pages were seen to set: each took seconds to compile at every key.
       {"a thousand case-insensitive set differences",
        repeated("(?i)[\\p{Any}--[a]]|", 999) + "(?i)[\\p{Any}--[a]]", false},
@@ -111,6 +115,9 @@ TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBac
   for (const Mode& mode : kModes) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(mode.name) + ": " + c.what);
+      // The late compiles of the cases before end first: while a few still
+      // run, any further pattern is held back without a compile.
+      ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
       // input2, from the embed parameters: every key is matched against it.
       veilhost::Instance& typing = open(mode.minor, {{"input2", c.pattern}});
       EXPECT_LT(millisecondsTaken([&] { typing.typeText(typed); }), 4 * kHangBoundMs);
@@ -190,59 +197,97 @@ veilhost::Key pasted(const std::string& utf8) {
   return key;
 }
 
-// A back-reference, a look-around, an atomic group or a word-boundary test
-// reads the text again at every step, which the match's deadline cannot stop
-// in time over a long text: such a pattern is matched only over a text up to
-// its limit. Beyond it
-// the text is held back at once, whether it arrives in one paste (the hosted
-// field matches the whole proposed text against input2) or is checked by an
-// output call against input3; up to it, the pattern decides as ever.
-TEST_F(PagePatterns, PatternsThatReReadTheTextHoldBackTextsOverTheirLimit) {
+// Matches that read the text again and again without saving a backtracking
+// state stop at their deadline however long the text; with the step count
+// alone each of these took from a second to nearly two per call over thirty
+// thousand units, and keys in the hosted field as long.
+TEST_F(PagePatterns, MatchesThatReReadTheTextStopAtTheirDeadline) {
+  const std::string ffi = "\xEF\xAC\x83";  // U+FB03, folded to three letters
+  const std::string far = repeated(ffi, 30000);
+  const std::string patterns[] = {
+      "(?:" + repeated("(\\Q\\E?=[\\w]*)", 39) + "[\\s\\S])*c",
+      "(?:(?:[\\w]*)?+c|[\\s\\S])*d",
+      "(?:(?:[\\w]*){1}+c|[\\s\\S])*b",
+      "(?:" + repeated("(?=[\\w]*)", 60) + "[\\s\\S])*c",
+  };
+  for (const Mode& mode : kModes) {
+    for (const std::string& pattern : patterns) {
+      SCOPED_TRACE(std::string(mode.name) + ": " + pattern.substr(0, 40));
+      veilhost::Instance& instance = open(mode.minor, {{"input4", "100000"}});
+      veilhost::ScriptObject& obj = page(instance);
+      if (mode.minor == 12) {
+        instance.press(pasted(far));
+      } else {
+        record(instance)->typedText = icu::UnicodeString::fromUTF8(far);  // typing it takes long
+        record(instance)->caretIndex = record(instance)->typedText.length();
+      }
+      ASSERT_EQ(text(instance), far);
+      ASSERT_TRUE(obj.setProperty("input3", Value::string(pattern)));
+      for (const char* method : {"get_output5", "get_output1", "get_output5"}) {
+        SCOPED_TRACE(method);
+        veilhost::CallResult r;
+        EXPECT_LT(millisecondsTaken([&] { r = obj.invoke(method); }), kHangBoundMs);
+        if (std::string(method) == "get_output5") {
+          EXPECT_EQ(r.result, Value::int32(1));
+        } else {
+          EXPECT_FALSE(r.hasResult);
+        }
+      }
+      ASSERT_TRUE(obj.setProperty("input2", Value::string(pattern)));
+      EXPECT_LT(millisecondsTaken([&] { instance.typeText("a"); }), kHangBoundMs);
+      EXPECT_EQ(text(instance), far);
+    }
+  }
+}
+
+// A pattern with capture groups is matched only over a text up to
+// kCaptureGroupTextLimit units: beyond it the text is held back at once,
+// whether it arrives in one paste (the hosted field matches the whole
+// proposed text against input2) or is checked by an output call against
+// input3; up to it, the pattern decides as ever. A pattern without them
+// decides over any length.
+TEST_F(PagePatterns, PatternsWithCaptureGroupsHoldBackTextsOverTheirLimit) {
   const struct {
     const char* what;
     std::string pattern;  // matches any run of the letter a
-    int limit;
+    bool limited;
   } cases[] = {
-      {"a back-reference", "(a)\\1*", kBackReferenceTextLimit},
-      {"a named back-reference", "(?<n>a)\\k<n>*", kBackReferenceTextLimit},
-      // Four seconds over thirty thousand letters without the limit.
-      {"a case-insensitive back-reference a hundred times", "(?i)(a*)" + repeated("\\1", 100) + "a*",
-       kBackReferenceTextLimit},
-      {"a look-ahead", "(?=a*$)a*", kLookAroundTextLimit},
-      {"two word-boundary tests", "\\ba*\\b", kWordBoundaryTextLimit / 2},
+      {"a back-reference", "(a)\\1*", true},
+      {"a named back-reference", "(?<n>a)\\k<n>*", true},
+      {"a group without a back-reference", "(?i)(a)*", true},
+      {"a look-ahead", "(?=a*$)a*", false},
+      {"two word-boundary tests", "\\ba*\\b", false},
   };
+  const std::string atTheLimit(kCaptureGroupTextLimit, 'a');
   const std::string far(30000, 'a');
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string atTheLimit(c.limit, 'a');
     {
       SCOPED_TRACE("input2, Core Animation");
       veilhost::Instance& instance = open(12, {{"input4", "100000"}, {"input2", c.pattern}});
       instance.press(pasted(atTheLimit));
       EXPECT_EQ(text(instance), atTheLimit);
       instance.press(pasted("a"));
-      EXPECT_EQ(text(instance), atTheLimit) << "one letter over the limit";
+      EXPECT_EQ(text(instance), c.limited ? atTheLimit : atTheLimit + "a");
       page(instance).invoke("ClearSeCtrl");
       EXPECT_LT(millisecondsTaken([&] { instance.press(pasted(far)); }), kHangBoundMs);
-      EXPECT_EQ(text(instance), "");
+      EXPECT_EQ(text(instance), c.limited ? "" : far);
     }
     for (const Mode& mode : kModes) {
       SCOPED_TRACE(std::string("input3, ") + mode.name);
-      // Typed a key at a time, the self-drawn field takes a while over the
-      // longest text; it adds nothing the hosted one does not show.
       for (const std::string& typed : {atTheLimit, atTheLimit + "a", far}) {
-        if (mode.minor != 12 && typed == far) continue;
         SCOPED_TRACE(typed.size());
         veilhost::Instance& instance = open(mode.minor, {{"input4", "100000"}});
         veilhost::ScriptObject& object = page(instance);
         if (mode.minor == 12) {
           instance.press(pasted(typed));
         } else {
-          instance.typeText(typed);
+          record(instance)->typedText = icu::UnicodeString::fromUTF8(typed);  // typing it takes long
+          record(instance)->caretIndex = record(instance)->typedText.length();
         }
         ASSERT_EQ(text(instance).size(), typed.size());
         ASSERT_TRUE(object.setProperty("input3", Value::string(c.pattern)));
-        const bool passes = typed == atTheLimit;
+        const bool passes = !c.limited || typed == atTheLimit;
         veilhost::CallResult r;
         EXPECT_LT(millisecondsTaken([&] { r = object.invoke("get_output1"); }), kHangBoundMs);
         EXPECT_EQ(r.hasResult, passes);
@@ -252,22 +297,34 @@ TEST_F(PagePatterns, PatternsThatReReadTheTextHoldBackTextsOverTheirLimit) {
   }
 }
 
-// A password rule under case-insensitivity with a few classes, checked at
-// output time, decides as ever.
-TEST_F(PagePatterns, APasswordRuleDecides) {
+// Password rules, with classes under case-insensitivity, POSIX-like classes
+// or properties, checked at output time, decide as ever: each compiles in
+// about a millisecond.
+TEST_F(PagePatterns, PasswordRulesDecide) {
   const std::string rule = "(?i)^(?=.*[a-z])(?=.*[0-9])(?=.*[!@#$%^&*()_+=-])[a-z0-9!@#$%^&*()_+=-]{8,20}$";
+  const std::string posix = "^(?=.*[[:upper:]])(?=.*[[:lower:]])(?=.*[[:digit:]])[[:alnum:]]{8,20}$";
+  const std::string properties =
+      "^(?=.*\\p{Lu})(?=.*\\p{Ll})(?=.*\\p{Nd})(?=.*[\\p{P}\\p{S}])[\\p{L}\\p{N}\\p{P}\\p{S}]{8,20}$";
+  const std::string letters = "^[\\p{Lu}\\p{Ll}\\p{Lt}\\p{Lm}\\p{Lo}\\p{Nd}\\p{Pc}]+$";
   const struct {
+    const std::string& rule;
     const char* typed;
     bool passes;
   } cases[] = {
-      {"Abcd123!", true},
-      {"abcdefgh", false},  // no digit, no symbol
-      {"Ab1!", false},      // too short
+      {rule, "Abcd123!", true},
+      {rule, "abcdefgh", false},  // no digit, no symbol
+      {rule, "Ab1!", false},      // too short
+      {posix, "Passw0rd", true},
+      {posix, "pass word", false},
+      {properties, "Passw0rd!", true},
+      {properties, "pass word", false},
+      {letters, "Passw0rd", true},
+      {letters, "pass word", false},
   };
   for (const Mode& mode : kModes) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(mode.name) + ": " + c.typed);
-      veilhost::Instance& instance = open(mode.minor, {{"input3", rule}});
+      SCOPED_TRACE(std::string(mode.name) + ": " + c.rule + " / " + c.typed);
+      veilhost::Instance& instance = open(mode.minor, {{"input3", c.rule}});
       veilhost::ScriptObject& obj = page(instance);
       instance.typeText(c.typed);
       EXPECT_EQ(obj.invoke("get_output1").hasResult, c.passes);
