@@ -1,9 +1,9 @@
 // Compiling a page's pattern, and matching through the deadline's text.
 //
-// Compiles: the dearest patterns found within the length limit take 0.4 to
-// 1.6 s in ICU (Direct), whatever a reading of their text says; through
+// Compiles: the dearest patterns found within the length limit take 0.3 to
+// 1.9 s in ICU (Direct), whatever a reading of their text says; through
 // CompiledPattern each answers at the compile budget, its compile left to end
-// on its own thread. Password rules compile in about a millisecond either way.
+// on its own thread. Password rules compile in under a millisecond either way.
 //
 // Matches: a linear pattern over a long text, through the chunked text that
 // checks the deadline (Ours) and over the string directly (Direct).

@@ -6,7 +6,7 @@
 // character), a property of strings such as \p{RGI_Emoji} takes milliseconds
 // to build, and ICU's syntax has spellings enough (\Q\E, \c\, free spacing)
 // to hide either from a reader of the text. Within the length limit, patterns
-// were found that compile in 0.4 to 1.6 s.
+// were found that compile in 0.3 to 1.9 s.
 //
 // So each compile runs on a thread of its own, and the caller waits for it up
 // to kPatternCompileBudget. A compile that is late is given up: the caller
@@ -23,10 +23,10 @@
 #include <memory>
 
 // How long a caller waits for a compile. Ordinary patterns, password rules
-// with a few properties or POSIX-like classes among them, compile in 0.4 to
-// 1.3 ms here (some 5 ms with sanitizers, the first one in a process a few ms
-// more as ICU loads its data), so the budget leaves them a wide margin on a
-// busy machine; and a key or an output call that first compiles, then
+// with a few properties or POSIX-like classes among them, compile in 0.1 to
+// 0.5 ms here, up to some 10 ms as the first compile in a process while other
+// work loads the machine (ICU loads its data then), so the budget leaves them
+// a wide margin; and a key or an output call that first compiles, then
 // matches up to its deadline (20 ms) still ends well within 100 ms.
 inline constexpr std::chrono::milliseconds kPatternCompileBudget{40};
 
@@ -34,7 +34,7 @@ inline constexpr std::chrono::milliseconds kPatternCompileBudget{40};
 // still finishing. Past it, a new pattern answers at once that it could not
 // be compiled, without starting a thread: a page that sets dear patterns
 // again and again keeps at most this many threads at work, and its own
-// patterns are refused until one ends (each within 0.4 to 1.6 s here for the
+// patterns are refused until one ends (each within 0.3 to 1.9 s here for the
 // dearest found).
 inline constexpr int kCompilesRunningLimit = 4;
 

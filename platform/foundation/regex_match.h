@@ -35,9 +35,9 @@ enum class RegexMatchResult { Match, NoMatch, InvalidPattern, LimitReached };
 // The deadline of one match by the steady clock. It is checked at every
 // chunk of the text ICU reads and at every tick of ICU's step count (each ten
 // thousand saved backtracking states), so that no work between two checks
-// grows with the text or the pattern: every runaway match found, over texts
-// up to 30,000 units and more, stops within 20 to 25 ms here (see
-// regex_match_test.cpp for the dearest).
+// grows with the text: every runaway match found, over texts of 30,000
+// units (up to 100,000 for some), stops within 20 to 29 ms here, where they
+// took up to 2.3 s before (regex_match_test.cpp holds the dearest).
 inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
 
 // The longest text, in UTF-16 units, matched against a pattern with capture
@@ -56,7 +56,7 @@ inline constexpr int32_t kCaptureGroupTextLimit = 5000;
 
 // The longest pattern that is compiled, in UTF-16 units; a pattern written by
 // hand is far shorter. It bounds what a late compile, left to finish on its
-// own, can still cost: the dearest found within it take 0.4 to 1.6 s.
+// own, can still cost: the dearest found within it take 0.3 to 1.9 s.
 inline constexpr int32_t kPatternLengthLimit = 600;
 
 // CompiledPattern: a pattern compiled once, to be matched against any number

@@ -35,6 +35,14 @@ std::string repeated(const std::string& piece, int times) {
   return text;
 }
 
+// A paste: one key event that carries every character of `utf8`.
+veilhost::Key pasted(const std::string& utf8) {
+  veilhost::Key key;
+  key.characters.emplace(utf8);
+  key.charactersIgnoringModifiers.emplace(utf8);
+  return key;
+}
+
 class PagePatterns : public testing_support::PluginHarness {
  protected:
   // A focused instance in the mode of system 10.`minor`, ready for keys.
@@ -45,6 +53,18 @@ class PagePatterns : public testing_support::PluginHarness {
     instance.getValue(NPPVpluginCoreAnimationLayer, &layer);
     instance.focus(true);
     return instance;
+  }
+
+  // The field's text made `utf8`: pasted into the hosted field, placed in the
+  // self-drawn one, where typing a long text a key at a time takes a while.
+  static void place(veilhost::Instance& instance, const std::string& utf8) {
+    veilfield::InstanceRecord* r = record(instance);
+    if (r->textField != nullptr) {
+      instance.press(pasted(utf8));
+    } else {
+      r->typedText = icu::UnicodeString::fromUTF8(utf8);
+      r->caretIndex = r->typedText.length();
+    }
   }
 
   // The field's text in either form.
@@ -150,25 +170,35 @@ TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBac
 
 
 // Patterns whose match saves few backtracking states but does long work
-// between them, growing with the text: with the step budget alone each output
-// call over a thousand letters took a second. Each call and key now ends well
-// within the bound and holds the text back.
-TEST_F(PagePatterns, SlowMatchesOverAThousandLettersHoldTheTextBack) {
+// between them, growing with the text: back-references over a thousand
+// letters, and scans in look-aheads and possessive groups over thirty
+// thousand units. With the step count alone each output call took from a
+// second to nearly two, and keys in the hosted field as long. Each call and
+// key now ends at the deadline and holds the text back.
+TEST_F(PagePatterns, SlowMatchesHoldTheTextBack) {
   const std::string letters(1000, 'a');
-  const std::string slowPatterns[] = {
-      "(?i)(a+)(?:(?=\\1\\1\\1\\1\\1\\1\\1\\1)a|a)*b",
-      "(?i)(a+)(?:(?=\\1\\1)a|a)*b",
-      "(?i)(a{1,50})(?:(?=\\1\\1)a|a)*b",
-      "(?:(?<=(?i:\\Q" + std::string(50, 'a') + "\\E))a|a)*b",
+  const std::string ffi = repeated("\xEF\xAC\x83", 30000);  // U+FB03, folded to three letters
+  const struct {
+    std::string pattern;
+    const std::string& text;
+  } cases[] = {
+      {"(?i)(a+)(?:(?=\\1\\1\\1\\1\\1\\1\\1\\1)a|a)*b", letters},
+      {"(?i)(a+)(?:(?=\\1\\1)a|a)*b", letters},
+      {"(?i)(a{1,50})(?:(?=\\1\\1)a|a)*b", letters},
+      {"(?:(?<=(?i:\\Q" + std::string(50, 'a') + "\\E))a|a)*b", letters},
+      {"(?:" + repeated("(\\Q\\E?=[\\w]*)", 39) + "[\\s\\S])*c", ffi},
+      {"(?:(?:[\\w]*)?+c|[\\s\\S])*d", ffi},
+      {"(?:(?:[\\w]*){1}+c|[\\s\\S])*b", ffi},
+      {"(?:" + repeated("(?=[\\w]*)", 60) + "[\\s\\S])*c", ffi},
   };
   for (const Mode& mode : kModes) {
-    for (const std::string& pattern : slowPatterns) {
-      SCOPED_TRACE(std::string(mode.name) + ": " + pattern);
-      veilhost::Instance& instance = open(mode.minor, {{"input4", "1000"}});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(mode.name) + ": " + c.pattern.substr(0, 40));
+      veilhost::Instance& instance = open(mode.minor, {{"input4", "100000"}});
       veilhost::ScriptObject& obj = page(instance);
-      instance.typeText(letters);
-      ASSERT_EQ(text(instance), letters);
-      ASSERT_TRUE(obj.setProperty("input3", Value::string(pattern)));
+      place(instance, c.text);
+      ASSERT_EQ(text(instance), c.text);
+      ASSERT_TRUE(obj.setProperty("input3", Value::string(c.pattern)));
       for (const char* method : {"get_output5", "get_output1", "get_output2", "get_output5"}) {
         SCOPED_TRACE(method);
         veilhost::CallResult r;
@@ -182,60 +212,9 @@ TEST_F(PagePatterns, SlowMatchesOverAThousandLettersHoldTheTextBack) {
       }
       // The key: the hosted field matches the whole proposed text, the
       // self-drawn one the character alone. Either refuses it.
-      ASSERT_TRUE(obj.setProperty("input2", Value::string(pattern)));
+      ASSERT_TRUE(obj.setProperty("input2", Value::string(c.pattern)));
       EXPECT_LT(millisecondsTaken([&] { instance.typeText("a"); }), kHangBoundMs);
-      EXPECT_EQ(text(instance), letters);
-    }
-  }
-}
-
-// A paste: one key event that carries every character of `utf8`.
-veilhost::Key pasted(const std::string& utf8) {
-  veilhost::Key key;
-  key.characters.emplace(utf8);
-  key.charactersIgnoringModifiers.emplace(utf8);
-  return key;
-}
-
-// Matches that read the text again and again without saving a backtracking
-// state stop at their deadline however long the text; with the step count
-// alone each of these took from a second to nearly two per call over thirty
-// thousand units, and keys in the hosted field as long.
-TEST_F(PagePatterns, MatchesThatReReadTheTextStopAtTheirDeadline) {
-  const std::string ffi = "\xEF\xAC\x83";  // U+FB03, folded to three letters
-  const std::string far = repeated(ffi, 30000);
-  const std::string patterns[] = {
-      "(?:" + repeated("(\\Q\\E?=[\\w]*)", 39) + "[\\s\\S])*c",
-      "(?:(?:[\\w]*)?+c|[\\s\\S])*d",
-      "(?:(?:[\\w]*){1}+c|[\\s\\S])*b",
-      "(?:" + repeated("(?=[\\w]*)", 60) + "[\\s\\S])*c",
-  };
-  for (const Mode& mode : kModes) {
-    for (const std::string& pattern : patterns) {
-      SCOPED_TRACE(std::string(mode.name) + ": " + pattern.substr(0, 40));
-      veilhost::Instance& instance = open(mode.minor, {{"input4", "100000"}});
-      veilhost::ScriptObject& obj = page(instance);
-      if (mode.minor == 12) {
-        instance.press(pasted(far));
-      } else {
-        record(instance)->typedText = icu::UnicodeString::fromUTF8(far);  // typing it takes long
-        record(instance)->caretIndex = record(instance)->typedText.length();
-      }
-      ASSERT_EQ(text(instance), far);
-      ASSERT_TRUE(obj.setProperty("input3", Value::string(pattern)));
-      for (const char* method : {"get_output5", "get_output1", "get_output5"}) {
-        SCOPED_TRACE(method);
-        veilhost::CallResult r;
-        EXPECT_LT(millisecondsTaken([&] { r = obj.invoke(method); }), kHangBoundMs);
-        if (std::string(method) == "get_output5") {
-          EXPECT_EQ(r.result, Value::int32(1));
-        } else {
-          EXPECT_FALSE(r.hasResult);
-        }
-      }
-      ASSERT_TRUE(obj.setProperty("input2", Value::string(pattern)));
-      EXPECT_LT(millisecondsTaken([&] { instance.typeText("a"); }), kHangBoundMs);
-      EXPECT_EQ(text(instance), far);
+      EXPECT_EQ(text(instance), c.text);
     }
   }
 }
@@ -279,12 +258,7 @@ TEST_F(PagePatterns, PatternsWithCaptureGroupsHoldBackTextsOverTheirLimit) {
         SCOPED_TRACE(typed.size());
         veilhost::Instance& instance = open(mode.minor, {{"input4", "100000"}});
         veilhost::ScriptObject& object = page(instance);
-        if (mode.minor == 12) {
-          instance.press(pasted(typed));
-        } else {
-          record(instance)->typedText = icu::UnicodeString::fromUTF8(typed);  // typing it takes long
-          record(instance)->caretIndex = record(instance)->typedText.length();
-        }
+        place(instance, typed);
         ASSERT_EQ(text(instance).size(), typed.size());
         ASSERT_TRUE(object.setProperty("input3", Value::string(c.pattern)));
         const bool passes = !c.limited || typed == atTheLimit;

@@ -130,7 +130,7 @@ class LateCompiles : public testing::Test {
 };
 
 // Within the length limit, a compile can still take a second: each of these
-// took from 0.15 to 1.6 s to compile, whatever a reading of its text would
+// took from 0.15 to 1.9 s to compile, whatever a reading of its text would
 // say of it (\Q\E and \c\ hide what follows from such a reading). The wait
 // for it ends at the budget, and every test against it answers that it could
 // not finish.
@@ -164,6 +164,7 @@ TEST_F(LateCompiles, DearCompilesAreGivenUpAtTheBudget) {
 // kCompilesRunningLimit run at once: past it, a pattern answers at once
 // without a compile.
 TEST_F(LateCompiles, LateCompilesAreGivenUpAndBounded) {
+  ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
   regex_match_seam::startCountingCompiles();
   regex_match_seam::delayCompiles(std::chrono::seconds(2));
   std::vector<CompiledPattern> late;
