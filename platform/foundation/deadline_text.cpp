@@ -57,10 +57,24 @@ void setEmptyChunk(UText* ut, const Source& s, int64_t at) {
   ut->chunkOffset = 0;
 }
 
+// How far a UText is from the one DeadlineText opened, in clones: 0 for it,
+// 1 for the matcher's own clone, through which the match reads the text, 2
+// and more for the clones ICU makes of that one. Kept in the UText's field
+// `a`, which belongs to its provider.
+int64_t generation(const UText* ut) { return ut->a; }
+
+// Whether reads through `ut` stop at the deadline. ICU's break iterators (for
+// \X, and for \b in Unicode word mode) and its second reader of
+// back-references read through clones of the matcher's text; a break iterator
+// that finds the text changing under it stops the process, so those clones
+// read the whole text always, and serve a matcher that itself can read no
+// further: the matcher's own reads of the text end at the deadline.
+bool stopsAtDeadline(const UText* ut) { return generation(ut) < 2; }
+
 UBool U_CALLCONV accessText(UText* ut, int64_t index, UBool forward) {
   Source& s = sourceOf(ut);
   if (!s.deadlinePassed && std::chrono::steady_clock::now() >= s.deadline) s.deadlinePassed = true;
-  if (s.deadlinePassed) {
+  if (s.deadlinePassed && stopsAtDeadline(ut)) {
     setEmptyChunk(ut, s, forward ? s.length : 0);
     return false;
   }
@@ -91,8 +105,8 @@ UBool U_CALLCONV accessText(UText* ut, int64_t index, UBool forward) {
 int64_t U_CALLCONV textLength(UText* ut) { return sourceOf(ut).length; }
 
 // A shallow clone shares the text and the deadline (ICU's matcher clones the
-// UText it is given, and its break iterators clone that). A deep clone would
-// copy the text: refused.
+// UText it is given, and its break iterators and back-references clone that).
+// A deep clone would copy the text: refused.
 UText* U_CALLCONV cloneText(UText* dest, const UText* src, UBool deep, UErrorCode* status) {
   if (U_FAILURE(*status)) return dest;
   if (deep) {
@@ -110,6 +124,7 @@ UText* U_CALLCONV cloneText(UText* dest, const UText* src, UBool deep, UErrorCod
   dest->chunkLength = src->chunkLength;
   dest->nativeIndexingLimit = src->nativeIndexingLimit;
   dest->chunkOffset = src->chunkOffset;
+  dest->a = generation(src) + 1;
   return dest;
 }
 
@@ -196,6 +211,7 @@ DeadlineText::DeadlineText(const icu::UnicodeString& text, std::chrono::steady_c
   if (U_FAILURE(status)) return;
   text_.pFuncs = &kDeadlineTextFuncs;
   text_.context = &source_;
+  text_.a = 0;  // its generation (see generation() in the .cpp)
   text_.providerProperties = int32_t{1} << UTEXT_PROVIDER_STABLE_CHUNKS;
   setEmptyChunk(&text_, source_, 0);
   open_ = true;

@@ -8,9 +8,11 @@
 // possessive repeat, a word-boundary test looking back over combining marks)
 // runs on between two ticks for as long as the text. Through this UText,
 // every read of more than a chunk goes through its access function, which
-// checks the clock; once the deadline has passed, it hands out nothing more:
-// the text seems to end wherever ICU reads next, so whatever ICU was doing
-// runs out of text at once.
+// checks the clock; once the deadline has passed, it hands the matcher
+// nothing more: the text seems to end wherever the matcher reads next, so
+// whatever it was doing runs out of text at once. (The break iterators ICU
+// runs for the matcher read on, since they stop the process when the text
+// changes under them; the matcher they serve reads nothing more.)
 //
 // A match that saw the deadline pass has read a text that is not the one
 // given, so its answer means nothing; deadlinePassed() says so.

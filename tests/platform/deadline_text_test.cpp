@@ -251,4 +251,39 @@ TEST(DeadlineText, MatchesAnswerAsDirectMatchesDo) {
   EXPECT_GT(compared, tried * 9 / 10) << "most matches decide on both sides";
 }
 
+// Wherever the deadline falls in a match, the match ends soundly and soon
+// after it: whatever ICU was doing finds no more text (its break iterators,
+// which stop the process when the text changes under them, read on). Random
+// deadlines over patterns from the grammar and texts up to 3,000 units, and
+// grapheme clusters, which once stopped the process this way.
+TEST(DeadlineText, MatchesEndSoonAfterAnyDeadline) {
+  std::mt19937 rng(99);
+  PatternGrammar grammar(rng);
+  const std::vector<icu::UnicodeString> clusters = {u"\\X*+b", u"(?:\\X|a)*b", u"(?w)(?:\\b\\w|\\W)*c",
+                                                   u"(?w)(?:\\b|\\B|a)*c"};
+  std::vector<icu::UnicodeString> patterns;
+  for (const icu::UnicodeString& pattern : clusters) patterns.insert(patterns.end(), 60, pattern);
+  for (int i = 0; i < 300; ++i) patterns.push_back(u"(?:" + grammar.pattern() + u")*" + grammar.pattern());
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    const icu::UnicodeString& pattern = patterns[i];
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(pattern, 0, parseError, status));
+    if (U_FAILURE(status)) continue;
+    const icu::UnicodeString text = randomText(rng, static_cast<int>(50 + rng() % 3000));
+    // Early deadlines for the clusters, where the reads are few.
+    const auto delay = std::chrono::microseconds(rng() % (i < 60 * clusters.size() ? 200 : 3000));
+    const Clock::time_point deadline = Clock::now() + delay;
+    DeadlineText readable(text, deadline);
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
+    matcher->reset(readable.utext());
+    matcher->setMatchCallback(
+        [](const void* end, int32_t) -> UBool { return Clock::now() < *static_cast<const Clock::time_point*>(end); },
+        &deadline, status);
+    matcher->matches(status);
+    std::string p8;
+    EXPECT_LT(Clock::now() - deadline, std::chrono::milliseconds(100)) << pattern.toUTF8String(p8);
+  }
+}
+
 }  // namespace
