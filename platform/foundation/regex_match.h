@@ -36,7 +36,7 @@ enum class RegexMatchResult { Match, NoMatch, InvalidPattern, LimitReached };
 // chunk of the text ICU reads and at every tick of ICU's step count (each ten
 // thousand saved backtracking states), so that no work between two checks
 // grows with the text: every runaway match found, over texts of 30,000
-// units (up to 100,000 for some), stops within 20 to 29 ms here, where they
+// units (up to 100,000 for some), stops within 20 to 30 ms here, where they
 // took up to 2.3 s before (regex_match_test.cpp holds the dearest).
 inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
 
@@ -48,7 +48,7 @@ inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
 // the text or saving a state: neither check sees it. A run of them after a
 // loop that saves a state per character (such as "(?i)(?:a|b)*()" followed by
 // 280 times "\1") costs the text's length times their number, whatever the
-// deadline: 0.15 to 0.24 s over 30,000 units, 50 ms over 10,000, about 25 ms
+// deadline: 0.15 to 0.24 s over 30,000 units, 50 ms over 10,000, 25 to 32 ms
 // at this limit. Without capture groups, the dearest such run found (empty
 // atomic groups) took 30 ms over 30,000 units and 80 ms over 100,000. A
 // password is some tens of units long.
