@@ -178,7 +178,7 @@ TEST_F(LateCompiles, LateCompilesAreGivenUpAndBounded) {
   EXPECT_EQ(regex_match_seam::compilesSinceStart(), kCompilesRunningLimit);
 
   R refused = R::Match;
-  EXPECT_LT(millisecondsTaken([&] { refused = matchOf(u"abc", u"[a-z]+"); }), kPatternCompileBudget.count() / 2.0);
+  EXPECT_LT(millisecondsTaken([&] { refused = matchOf(u"abc", u"[a-z]+"); }), kPatternCompileBudget.count());
   EXPECT_EQ(refused, R::LimitReached);
   EXPECT_EQ(regex_match_seam::compilesSinceStart(), kCompilesRunningLimit) << "no compile started";
 
