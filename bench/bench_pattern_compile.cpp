@@ -1,19 +1,23 @@
-// Compiling a page's pattern, for the costliest constructs found: sets that
-// ICU closes over case one by one (nearly every character, nested or
-// repeated) and the emoji sequences of \p{RGI_Emoji}, a set of strings. Those
-// at the set cost limit are the dearest a page can have compiled, once per
-// value of input2 or input3 (and once more for input2 in its second reading):
-// 60 to 75 ms each here, least of five, with the other cores busy. Those over
-// a limit answer at once without reaching ICU; before the set cost limit they
-// took from 0.15 to 0.8 s each here (up to 1.5 s in busier runs).
+// Compiling a page's pattern, and matching through the deadline's text.
+//
+// Compiles: the dearest patterns found within the length limit take 0.3 to
+// 1.9 s in ICU (Direct), whatever a reading of their text says; through
+// CompiledPattern each answers at the compile budget, its compile left to end
+// on its own thread. Password rules compile in under a millisecond either way.
+//
+// Matches: a linear pattern over a long text, through the chunked text that
+// checks the deadline (Ours) and over the string directly (Direct).
 #include <benchmark/benchmark.h>
+#include <unicode/regex.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "foundation/pattern_set_cost.h"
 #include "foundation/regex_match.h"
+#include "foundation/regex_match_seam.h"
 
 namespace {
 
@@ -23,62 +27,77 @@ std::string repeated(const std::string& piece, int times) {
   return text;
 }
 
-// "(?i)" then `piece` repeated up to the length limit.
-std::string atTheLengthLimit(const std::string& piece) {
-  std::string pattern = "(?i)";
-  while (pattern.size() + piece.size() <= static_cast<std::size_t>(kPatternLengthLimit)) pattern += piece;
-  return pattern;
-}
-
-void BM_Compile(benchmark::State& state, const std::string& utf8) {
+void BM_CompileOurs(benchmark::State& state, const std::string& utf8) {
   const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(utf8);
+  RegexMatchResult outcome = RegexMatchResult::Match;
   for (auto _ : state) {
     CompiledPattern compiled(pattern);
+    outcome = doesMatchRegStringExp(u"Passw0rd!", compiled);
+    state.PauseTiming();
+    regex_match_seam::waitForCompiles(std::chrono::seconds(60));  // each starts with none running
+    state.ResumeTiming();
+  }
+  state.SetLabel(outcome == RegexMatchResult::LimitReached ? "late" : "compiled");
+}
+
+void BM_CompileDirect(benchmark::State& state, const std::string& utf8) {
+  const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(utf8);
+  for (auto _ : state) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(pattern, 0, parseError, status));
     benchmark::DoNotOptimize(compiled);
   }
-  const RegexMatchResult outcome = doesMatchRegStringExp(u"a", CompiledPattern(pattern));
-  if (outcome == RegexMatchResult::InvalidPattern) state.SkipWithError("the pattern is invalid");
-  state.SetLabel(std::to_string(pattern.length()) + " units, cost " + std::to_string(patternSetCost(pattern)) +
-                 (outcome == RegexMatchResult::LimitReached ? ", not compiled" : ""));
 }
 
 // Each is repeated and reported by its least time: on a shared machine other
 // work only ever adds time.
-void leastOfFive(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+void leastOf(benchmark::internal::Benchmark* b, int repetitions) {
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(repetitions)->ReportAggregatesOnly(true);
   b->ComputeStatistics("least", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
+void leastOfFive(benchmark::internal::Benchmark* b) { leastOf(b, 5); }
+void leastOfTwo(benchmark::internal::Benchmark* b) { leastOf(b, 2); }
 
-const std::string kNested = "[[[[[[[[[[\\S]]]]]]]]]]";
-const int kLimit = static_cast<int>(kPatternSetCostLimit);
+const std::string kEmojiAfterControl = "(?i)" + repeated("\\c\\\\p{RGI_Emoji}", 36);
+const std::string kEmojiBehindQuote = repeated("[\\Q\\E:RGI_Emoji:]", 35);
+const std::string kNestedAfterControl = "(?i)[" + repeated("\\c\\[", 80) + "\\S" + std::string(81, ']');
+const std::string kNestedSets = "(?i)" + repeated("[[[[[[[[[[\\S]]]]]]]]]]", 27);
+const std::string kPosixRule = "^(?=.*[[:upper:]])(?=.*[[:lower:]])(?=.*[[:digit:]])[[:alnum:]]{8,20}$";
+const std::string kPropertyRule =
+    "^(?=.*\\p{Lu})(?=.*\\p{Ll})(?=.*\\p{Nd})(?=.*[\\p{P}\\p{S}])[\\p{L}\\p{N}\\p{P}\\p{S}]{8,20}$";
 
-// At the set cost limit: compiled.
-BENCHMARK_CAPTURE(BM_Compile, nested_sets_at_the_limit,
-                  "(?i)" + std::string(kLimit, '[') + "\\S" + std::string(kLimit, ']'))
-    ->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, sets_of_non_space_at_the_limit, "(?i)" + repeated("[\\S]", kLimit))->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, sets_of_non_horizontal_space_at_the_limit, "(?i)" + repeated("[\\H]", kLimit))
-    ->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, emoji_sequences_at_the_limit, repeated("\\p{RGI_Emoji}", kLimit / 4))
-    ->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, emoji_sequences_under_case_folding_at_the_limit,
-                  "(?i)" + repeated("\\p{RGI_Emoji}", 3) + repeated("[\\S]", kLimit - 21))
-    ->Apply(leastOfFive);
-// Sets without case-insensitivity, up to the length limit: compiled.
-BENCHMARK_CAPTURE(BM_Compile, class_escapes_without_case_folding,
-                  atTheLengthLimit("[\\S\\H\\W\\D]").substr(4))
-    ->Apply(leastOfFive);
-// Over the set cost limit: what pages could set before, each from a tenth of a
-// second to more than a second to compile.
-BENCHMARK_CAPTURE(BM_Compile, nested_sets_5_times, "(?i)" + repeated(kNested, 5))->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, nested_sets_8_times, "(?i)" + repeated(kNested, 8))->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, nested_sets_27_times, "(?i)" + repeated(kNested, 27))->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, any_character_80_times, "(?i)" + repeated("\\p{Any}", 80))->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, nested_non_horizontal_space_42_times, "(?i)" + repeated("[[[[[[\\H]]]]]]", 42))
-    ->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, sets_of_non_space_at_the_length_limit, atTheLengthLimit("[\\S]"))->Apply(leastOfFive);
-BENCHMARK_CAPTURE(BM_Compile, emoji_sequences_at_the_length_limit, repeated("\\p{RGI_Emoji}", 46))
-    ->Apply(leastOfFive);
+BENCHMARK_CAPTURE(BM_CompileOurs, emoji_after_control, kEmojiAfterControl)->Apply(leastOfFive);
+BENCHMARK_CAPTURE(BM_CompileDirect, emoji_after_control, kEmojiAfterControl)->Apply(leastOfTwo);
+BENCHMARK_CAPTURE(BM_CompileOurs, emoji_behind_quote, kEmojiBehindQuote)->Apply(leastOfFive);
+BENCHMARK_CAPTURE(BM_CompileDirect, emoji_behind_quote, kEmojiBehindQuote)->Apply(leastOfTwo);
+BENCHMARK_CAPTURE(BM_CompileOurs, nested_after_control, kNestedAfterControl)->Apply(leastOfFive);
+BENCHMARK_CAPTURE(BM_CompileDirect, nested_after_control, kNestedAfterControl)->Apply(leastOfTwo);
+BENCHMARK_CAPTURE(BM_CompileOurs, nested_sets_27_times, kNestedSets)->Apply(leastOfFive);
+BENCHMARK_CAPTURE(BM_CompileDirect, nested_sets_27_times, kNestedSets)->Apply(leastOfTwo);
+BENCHMARK_CAPTURE(BM_CompileOurs, posix_rule, kPosixRule)->Apply(leastOfFive);
+BENCHMARK_CAPTURE(BM_CompileDirect, posix_rule, kPosixRule)->Apply(leastOfFive);
+BENCHMARK_CAPTURE(BM_CompileOurs, property_rule, kPropertyRule)->Apply(leastOfFive);
+BENCHMARK_CAPTURE(BM_CompileDirect, property_rule, kPropertyRule)->Apply(leastOfFive);
+
+const icu::UnicodeString kLetters(100000, u'a', 100000);
+
+void BM_MatchOurs(benchmark::State& state) {
+  const CompiledPattern pattern(u"\\w{6,}");
+  for (auto _ : state) benchmark::DoNotOptimize(doesMatchRegStringExp(kLetters, pattern));
+}
+BENCHMARK(BM_MatchOurs)->Unit(benchmark::kMillisecond);
+
+void BM_MatchDirect(benchmark::State& state) {
+  UErrorCode status = U_ZERO_ERROR;
+  UParseError parseError{};
+  std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(u"\\w{6,}", 0, parseError, status));
+  for (auto _ : state) {
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(kLetters, status));
+    benchmark::DoNotOptimize(matcher->matches(status));
+  }
+}
+BENCHMARK(BM_MatchDirect)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

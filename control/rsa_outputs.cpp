@@ -44,7 +44,7 @@ std::vector<char> encoderBuffer(std::string_view hexkey) {
 
 // get_output15's digits-only test, compiled once.
 const CompiledPattern& digitsOnly() {
-  static const CompiledPattern pattern(u"[0-9]+");
+  static const CompiledPattern pattern = CompiledPattern::builtIn(u"[0-9]+");
   return pattern;
 }
 

@@ -19,7 +19,7 @@ bool isWholePemCertificate(std::string_view text) {
 
 // The test for a hex key form, compiled once.
 const CompiledPattern& hexDigitsOnly() {
-  static const CompiledPattern pattern(u"^[A-Fa-f0-9][A-Fa-f0-9]*$");
+  static const CompiledPattern pattern = CompiledPattern::builtIn(u"^[A-Fa-f0-9][A-Fa-f0-9]*$");
   return pattern;
 }
 

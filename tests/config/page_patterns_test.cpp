@@ -1,8 +1,8 @@
 // The page's two patterns, input2 (each keystroke) and input3 (each output
 // call), in both field forms: the pattern in force follows every change the
 // page makes; a pattern that would take seconds to compile holds the text
-// back at once; a long pattern that compiles is compiled once, not at every
-// key or call.
+// back once its compile is late; a long pattern that compiles is compiled
+// once, not at every key or call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 
 #include "appkit/ns_text_field.h"
 #include "foundation/regex_match.h"
+#include "foundation/regex_match_seam.h"
 #include "support/hang_bound.h"
 #include "support/plugin_harness.h"
 
@@ -34,6 +35,14 @@ std::string repeated(const std::string& piece, int times) {
   return text;
 }
 
+// A paste: one key event that carries every character of `utf8`.
+veilhost::Key pasted(const std::string& utf8) {
+  veilhost::Key key;
+  key.characters.emplace(utf8);
+  key.charactersIgnoringModifiers.emplace(utf8);
+  return key;
+}
+
 class PagePatterns : public testing_support::PluginHarness {
  protected:
   // A focused instance in the mode of system 10.`minor`, ready for keys.
@@ -44,6 +53,18 @@ class PagePatterns : public testing_support::PluginHarness {
     instance.getValue(NPPVpluginCoreAnimationLayer, &layer);
     instance.focus(true);
     return instance;
+  }
+
+  // The field's text made `utf8`: pasted into the hosted field, placed in the
+  // self-drawn one, where typing a long text a key at a time takes a while.
+  static void place(veilhost::Instance& instance, const std::string& utf8) {
+    veilfield::InstanceRecord* r = record(instance);
+    if (r->textField != nullptr) {
+      instance.press(pasted(utf8));
+    } else {
+      r->typedText = icu::UnicodeString::fromUTF8(utf8);
+      r->caretIndex = r->typedText.length();
+    }
   }
 
   // The field's text in either form.
@@ -103,6 +124,9 @@ TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBac
       {"any character 80 times", "(?i)" + repeated("\\p{Any}", 80), false},
       {"nested sets of non-spaces 42 times", "(?i)" + repeated("[[[[[[\\H]]]]]]", 42), false},
       {"emoji sequences 46 times", repeated("\\p{RGI_Emoji}", 46), false},
+      {"emoji sequences after \\c\\", "(?i)" + repeated("\\c\\\\p{RGI_Emoji}", 36), false},
+      {"emoji sequences behind an empty quote", repeated("[\\Q\\E:RGI_Emoji:]", 35), false},
+      {"nested sets after \\c\\", "(?i)[" + repeated("\\c\\[", 80) + "\\S" + std::string(81, ']'), false},
       // What pages were seen to set: each took seconds to compile at every key.
       {"a thousand case-insensitive set differences",
        repeated("(?i)[\\p{Any}--[a]]|", 999) + "(?i)[\\p{Any}--[a]]", false},
@@ -111,6 +135,9 @@ TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBac
   for (const Mode& mode : kModes) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(mode.name) + ": " + c.what);
+      // The late compiles of the cases before end first: while a few still
+      // run, any further pattern is held back without a compile.
+      ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
       // input2, from the embed parameters: every key is matched against it.
       veilhost::Instance& typing = open(mode.minor, {{"input2", c.pattern}});
       EXPECT_LT(millisecondsTaken([&] { typing.typeText(typed); }), 4 * kHangBoundMs);
@@ -143,25 +170,35 @@ TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBac
 
 
 // Patterns whose match saves few backtracking states but does long work
-// between them, growing with the text: with the step budget alone each output
-// call over a thousand letters took a second. Each call and key now ends well
-// within the bound and holds the text back.
-TEST_F(PagePatterns, SlowMatchesOverAThousandLettersHoldTheTextBack) {
+// between them, growing with the text: back-references over a thousand
+// letters, and scans in look-aheads and possessive groups over thirty
+// thousand units. With the step count alone each output call took from a
+// second to nearly two, and keys in the hosted field as long. Each call and
+// key now ends at the deadline and holds the text back.
+TEST_F(PagePatterns, SlowMatchesHoldTheTextBack) {
   const std::string letters(1000, 'a');
-  const std::string slowPatterns[] = {
-      "(?i)(a+)(?:(?=\\1\\1\\1\\1\\1\\1\\1\\1)a|a)*b",
-      "(?i)(a+)(?:(?=\\1\\1)a|a)*b",
-      "(?i)(a{1,50})(?:(?=\\1\\1)a|a)*b",
-      "(?:(?<=(?i:\\Q" + std::string(50, 'a') + "\\E))a|a)*b",
+  const std::string ffi = repeated("\xEF\xAC\x83", 30000);  // U+FB03, folded to three letters
+  const struct {
+    std::string pattern;
+    const std::string& text;
+  } cases[] = {
+      {"(?i)(a+)(?:(?=\\1\\1\\1\\1\\1\\1\\1\\1)a|a)*b", letters},
+      {"(?i)(a+)(?:(?=\\1\\1)a|a)*b", letters},
+      {"(?i)(a{1,50})(?:(?=\\1\\1)a|a)*b", letters},
+      {"(?:(?<=(?i:\\Q" + std::string(50, 'a') + "\\E))a|a)*b", letters},
+      {"(?:" + repeated("(\\Q\\E?=[\\w]*)", 39) + "[\\s\\S])*c", ffi},
+      {"(?:(?:[\\w]*)?+c|[\\s\\S])*d", ffi},
+      {"(?:(?:[\\w]*){1}+c|[\\s\\S])*b", ffi},
+      {"(?:" + repeated("(?=[\\w]*)", 60) + "[\\s\\S])*c", ffi},
   };
   for (const Mode& mode : kModes) {
-    for (const std::string& pattern : slowPatterns) {
-      SCOPED_TRACE(std::string(mode.name) + ": " + pattern);
-      veilhost::Instance& instance = open(mode.minor, {{"input4", "1000"}});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(mode.name) + ": " + c.pattern.substr(0, 40));
+      veilhost::Instance& instance = open(mode.minor, {{"input4", "100000"}});
       veilhost::ScriptObject& obj = page(instance);
-      instance.typeText(letters);
-      ASSERT_EQ(text(instance), letters);
-      ASSERT_TRUE(obj.setProperty("input3", Value::string(pattern)));
+      place(instance, c.text);
+      ASSERT_EQ(text(instance), c.text);
+      ASSERT_TRUE(obj.setProperty("input3", Value::string(c.pattern)));
       for (const char* method : {"get_output5", "get_output1", "get_output2", "get_output5"}) {
         SCOPED_TRACE(method);
         veilhost::CallResult r;
@@ -175,74 +212,56 @@ TEST_F(PagePatterns, SlowMatchesOverAThousandLettersHoldTheTextBack) {
       }
       // The key: the hosted field matches the whole proposed text, the
       // self-drawn one the character alone. Either refuses it.
-      ASSERT_TRUE(obj.setProperty("input2", Value::string(pattern)));
+      ASSERT_TRUE(obj.setProperty("input2", Value::string(c.pattern)));
       EXPECT_LT(millisecondsTaken([&] { instance.typeText("a"); }), kHangBoundMs);
-      EXPECT_EQ(text(instance), letters);
+      EXPECT_EQ(text(instance), c.text);
     }
   }
 }
 
-// A paste: one key event that carries every character of `utf8`.
-veilhost::Key pasted(const std::string& utf8) {
-  veilhost::Key key;
-  key.characters.emplace(utf8);
-  key.charactersIgnoringModifiers.emplace(utf8);
-  return key;
-}
-
-// A back-reference, a look-around, an atomic group or a word-boundary test
-// reads the text again at every step, which the match's deadline cannot stop
-// in time over a long text: such a pattern is matched only over a text up to
-// its limit. Beyond it
-// the text is held back at once, whether it arrives in one paste (the hosted
-// field matches the whole proposed text against input2) or is checked by an
-// output call against input3; up to it, the pattern decides as ever.
-TEST_F(PagePatterns, PatternsThatReReadTheTextHoldBackTextsOverTheirLimit) {
+// A pattern with capture groups is matched only over a text up to
+// kCaptureGroupTextLimit units: beyond it the text is held back at once,
+// whether it arrives in one paste (the hosted field matches the whole
+// proposed text against input2) or is checked by an output call against
+// input3; up to it, the pattern decides as ever. A pattern without them
+// decides over any length.
+TEST_F(PagePatterns, PatternsWithCaptureGroupsHoldBackTextsOverTheirLimit) {
   const struct {
     const char* what;
     std::string pattern;  // matches any run of the letter a
-    int limit;
+    bool limited;
   } cases[] = {
-      {"a back-reference", "(a)\\1*", kBackReferenceTextLimit},
-      {"a named back-reference", "(?<n>a)\\k<n>*", kBackReferenceTextLimit},
-      // Four seconds over thirty thousand letters without the limit.
-      {"a case-insensitive back-reference a hundred times", "(?i)(a*)" + repeated("\\1", 100) + "a*",
-       kBackReferenceTextLimit},
-      {"a look-ahead", "(?=a*$)a*", kLookAroundTextLimit},
-      {"two word-boundary tests", "\\ba*\\b", kWordBoundaryTextLimit / 2},
+      {"a back-reference", "(a)\\1*", true},
+      {"a named back-reference", "(?<n>a)\\k<n>*", true},
+      {"a group without a back-reference", "(?i)(a)*", true},
+      {"a look-ahead", "(?=a*$)a*", false},
+      {"two word-boundary tests", "\\ba*\\b", false},
   };
+  const std::string atTheLimit(kCaptureGroupTextLimit, 'a');
   const std::string far(30000, 'a');
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string atTheLimit(c.limit, 'a');
     {
       SCOPED_TRACE("input2, Core Animation");
       veilhost::Instance& instance = open(12, {{"input4", "100000"}, {"input2", c.pattern}});
       instance.press(pasted(atTheLimit));
       EXPECT_EQ(text(instance), atTheLimit);
       instance.press(pasted("a"));
-      EXPECT_EQ(text(instance), atTheLimit) << "one letter over the limit";
+      EXPECT_EQ(text(instance), c.limited ? atTheLimit : atTheLimit + "a");
       page(instance).invoke("ClearSeCtrl");
       EXPECT_LT(millisecondsTaken([&] { instance.press(pasted(far)); }), kHangBoundMs);
-      EXPECT_EQ(text(instance), "");
+      EXPECT_EQ(text(instance), c.limited ? "" : far);
     }
     for (const Mode& mode : kModes) {
       SCOPED_TRACE(std::string("input3, ") + mode.name);
-      // Typed a key at a time, the self-drawn field takes a while over the
-      // longest text; it adds nothing the hosted one does not show.
       for (const std::string& typed : {atTheLimit, atTheLimit + "a", far}) {
-        if (mode.minor != 12 && typed == far) continue;
         SCOPED_TRACE(typed.size());
         veilhost::Instance& instance = open(mode.minor, {{"input4", "100000"}});
         veilhost::ScriptObject& object = page(instance);
-        if (mode.minor == 12) {
-          instance.press(pasted(typed));
-        } else {
-          instance.typeText(typed);
-        }
+        place(instance, typed);
         ASSERT_EQ(text(instance).size(), typed.size());
         ASSERT_TRUE(object.setProperty("input3", Value::string(c.pattern)));
-        const bool passes = typed == atTheLimit;
+        const bool passes = !c.limited || typed == atTheLimit;
         veilhost::CallResult r;
         EXPECT_LT(millisecondsTaken([&] { r = object.invoke("get_output1"); }), kHangBoundMs);
         EXPECT_EQ(r.hasResult, passes);
@@ -252,22 +271,34 @@ TEST_F(PagePatterns, PatternsThatReReadTheTextHoldBackTextsOverTheirLimit) {
   }
 }
 
-// A password rule under case-insensitivity with a few classes, checked at
-// output time, decides as ever.
-TEST_F(PagePatterns, APasswordRuleDecides) {
+// Password rules, with classes under case-insensitivity, POSIX-like classes
+// or properties, checked at output time, decide as ever: each compiles in
+// about a millisecond.
+TEST_F(PagePatterns, PasswordRulesDecide) {
   const std::string rule = "(?i)^(?=.*[a-z])(?=.*[0-9])(?=.*[!@#$%^&*()_+=-])[a-z0-9!@#$%^&*()_+=-]{8,20}$";
+  const std::string posix = "^(?=.*[[:upper:]])(?=.*[[:lower:]])(?=.*[[:digit:]])[[:alnum:]]{8,20}$";
+  const std::string properties =
+      "^(?=.*\\p{Lu})(?=.*\\p{Ll})(?=.*\\p{Nd})(?=.*[\\p{P}\\p{S}])[\\p{L}\\p{N}\\p{P}\\p{S}]{8,20}$";
+  const std::string letters = "^[\\p{Lu}\\p{Ll}\\p{Lt}\\p{Lm}\\p{Lo}\\p{Nd}\\p{Pc}]+$";
   const struct {
+    const std::string& rule;
     const char* typed;
     bool passes;
   } cases[] = {
-      {"Abcd123!", true},
-      {"abcdefgh", false},  // no digit, no symbol
-      {"Ab1!", false},      // too short
+      {rule, "Abcd123!", true},
+      {rule, "abcdefgh", false},  // no digit, no symbol
+      {rule, "Ab1!", false},      // too short
+      {posix, "Passw0rd", true},
+      {posix, "pass word", false},
+      {properties, "Passw0rd!", true},
+      {properties, "pass word", false},
+      {letters, "Passw0rd", true},
+      {letters, "pass word", false},
   };
   for (const Mode& mode : kModes) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(mode.name) + ": " + c.typed);
-      veilhost::Instance& instance = open(mode.minor, {{"input3", rule}});
+      SCOPED_TRACE(std::string(mode.name) + ": " + c.rule + " / " + c.typed);
+      veilhost::Instance& instance = open(mode.minor, {{"input3", c.rule}});
       veilhost::ScriptObject& obj = page(instance);
       instance.typeText(c.typed);
       EXPECT_EQ(obj.invoke("get_output1").hasResult, c.passes);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "foundation/pattern_compile.h"
+#include "foundation/regex_match_seam.h"
 #include "support/hang_bound.h"
 
 namespace {
@@ -16,6 +20,10 @@ using R = RegexMatchResult;
 // The test of a pattern compiled for this one call.
 R matchOf(const icu::UnicodeString& text, const icu::UnicodeString& pattern) {
   return doesMatchRegStringExp(text, CompiledPattern(pattern));
+}
+
+R matchOf(const char16_t* text, const char16_t* pattern) {
+  return matchOf(icu::UnicodeString(text), icu::UnicodeString(pattern));
 }
 
 R matchOf(const std::string& utf8Text, const std::string& utf8Pattern) {
@@ -95,8 +103,6 @@ TEST(RegexMatch, PatternsBeyondTheLengthLimitAreNotCompiled) {
       {std::string(limit, 'a'), std::string(limit, 'a'), R::Match, "literal text at the limit"},
       {std::string(limit + 1, 'a'), std::string(limit + 1, 'a'), R::LimitReached, "one unit over the limit"},
       {std::string(limit + 1, '('), "", R::LimitReached, "invalid and over the limit: still not a pass"},
-      {"(?i)" + repeated("[\\S]", (limit - 4) / 4), "A", R::LimitReached,
-       "case-insensitive sets up to the length limit: over the set cost limit"},
       // What pages were seen to set: each took seconds to compile.
       {repeated("(?i)[\\p{Any}--[a]]|", 999) + "(?i)[\\p{Any}--[a]]", "b", R::LimitReached,
        "a thousand case-insensitive set differences"},
@@ -113,26 +119,34 @@ TEST(RegexMatch, PatternsBeyondTheLengthLimitAreNotCompiled) {
   }
 }
 
-// Within the length limit, what a compile costs is its sets: a pattern whose
-// sets cost more than the limit is never compiled, and every test against it
-// answers at once that it could not finish. Each of these took from a tenth of
-// a second to a second to compile.
-TEST(RegexMatch, PatternsOverTheSetCostLimitAreNotCompiled) {
+// Waits for the compiles a test left running, so that none outlives it.
+class LateCompiles : public testing::Test {
+ protected:
+  void TearDown() override {
+    regex_match_seam::delayCompiles(std::chrono::milliseconds(0));
+    EXPECT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
+    regex_match_seam::stopCountingCompiles();
+  }
+};
+
+// Within the length limit, a compile can still take a second: each of these
+// took from 0.15 to 1.9 s to compile, whatever a reading of its text would
+// say of it (\Q\E and \c\ hide what follows from such a reading). The wait
+// for it ends at the budget, and every test against it answers that it could
+// not finish.
+TEST_F(LateCompiles, DearCompilesAreGivenUpAtTheBudget) {
   const std::string nested = "[[[[[[[[[[\\S]]]]]]]]]]";
   const struct {
     std::string pattern;
     const char* why;
   } cases[] = {
-      {"(?i)" + repeated(nested, 5), "case-insensitive nested sets, 5 times"},
-      {"(?i)" + repeated(nested, 27), "the same, 27 times"},
+      {"(?i)" + repeated("\\c\\\\p{RGI_Emoji}", 36), "emoji sequences after \\c\\, under case-insensitivity"},
+      {repeated("[\\Q\\E:RGI_Emoji:]", 35), "emoji sequences behind an empty quote"},
+      {"(?i)[" + repeated("\\c\\[", 80) + "\\S" + std::string(81, ']'), "nested sets after \\c\\"},
+      {"(?i)" + repeated(nested, 27), "case-insensitive nested sets, 27 times"},
       {"(?i)" + repeated("\\p{Any}", 80), "any character under case-insensitivity, 80 times"},
-      {"(?i)" + repeated("[[[[[[\\H]]]]]]", 42), "nested sets of non-spaces, 42 times"},
-      {"(?i)" + repeated("[\\p{Any}--[a]]", 40), "a set difference, 40 times"},
-      {"(?i)" + repeated("[\\p{Any}&&[\\S]]", 36), "a set intersection, 36 times"},
-      {"(?i)" + repeated("[[:^alpha:]]", 49), "a POSIX-like class, 49 times"},
-      {repeated("\\p{RGI_Emoji}", 46), "emoji sequences, built as strings without case-insensitivity"},
+      {repeated("\\p{RGI_Emoji}", 46), "emoji sequences"},
       {"(?x)" + repeated("[ :RGI_Emoji: ]", 39), "the same property spelled with spaces"},
-      {"(?i)" + repeated("[a]", static_cast<int>(kPatternSetCostLimit) + 1), "small sets, one over the limit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -140,23 +154,67 @@ TEST(RegexMatch, PatternsOverTheSetCostLimitAreNotCompiled) {
     R outcome = R::Match;
     EXPECT_LT(millisecondsTaken([&] { outcome = matchOf("a", c.pattern); }), kHangBoundMs);
     EXPECT_EQ(outcome, R::LimitReached);
+    // One at a time, so that each is late rather than refused.
+    ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
   }
 }
 
-// Patterns written by hand stay well within the set cost limit and match as
-// ever.
-TEST(RegexMatch, OrdinaryPatternsAreWithinTheSetCostLimit) {
+// A late compile answers at the budget, and its thread finishes on its own;
+// the compiled form keeps answering LimitReached for that value. No more than
+// kCompilesRunningLimit run at once: past it, a pattern answers at once
+// without a compile.
+TEST_F(LateCompiles, LateCompilesAreGivenUpAndBounded) {
+  ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
+  regex_match_seam::startCountingCompiles();
+  regex_match_seam::delayCompiles(std::chrono::seconds(2));
+  std::vector<CompiledPattern> late;
+  for (int i = 0; i < kCompilesRunningLimit; ++i) {
+    double ms = millisecondsTaken([&] { late.emplace_back(u"[a-z]+"); });
+    EXPECT_GE(ms, kPatternCompileBudget.count() * 0.9);
+    EXPECT_LT(ms, kHangBoundMs);
+    EXPECT_EQ(doesMatchRegStringExp(u"abc", late.back()), R::LimitReached) << "a late compile holds text back";
+  }
+  EXPECT_EQ(regex_match_seam::compilesRunning(), kCompilesRunningLimit);
+  EXPECT_EQ(regex_match_seam::compilesSinceStart(), kCompilesRunningLimit);
+
+  R refused = R::Match;
+  EXPECT_LT(millisecondsTaken([&] { refused = matchOf(u"abc", u"[a-z]+"); }), kPatternCompileBudget.count());
+  EXPECT_EQ(refused, R::LimitReached);
+  EXPECT_EQ(regex_match_seam::compilesSinceStart(), kCompilesRunningLimit) << "no compile started";
+
+  // Once they have ended, compiles in time decide again, and the late ones
+  // still answer as they did.
+  regex_match_seam::delayCompiles(std::chrono::milliseconds(0));
+  ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(60)));
+  EXPECT_EQ(regex_match_seam::compilesRunning(), 0);
+  EXPECT_EQ(matchOf(u"abc", u"[a-z]+"), R::Match);
+  EXPECT_EQ(matchOf(u"ab(", u"("), R::InvalidPattern);
+  for (const CompiledPattern& pattern : late) EXPECT_EQ(doesMatchRegStringExp(u"abc", pattern), R::LimitReached);
+}
+
+// Password rules with properties and POSIX-like classes compile in about a
+// millisecond and decide as ever.
+TEST(RegexMatch, OrdinaryPatternsDecide) {
   const std::string rule = "(?i)^(?=.*[a-z])(?=.*[0-9])(?=.*[!@#$%^&*()_+=-])[a-z0-9!@#$%^&*()_+=-]{8,20}$";
+  const std::string posix = "^(?=.*[[:upper:]])(?=.*[[:lower:]])(?=.*[[:digit:]])[[:alnum:]]{8,20}$";
+  const std::string properties =
+      "^(?=.*\\p{Lu})(?=.*\\p{Ll})(?=.*\\p{Nd})(?=.*[\\p{P}\\p{S}])[\\p{L}\\p{N}\\p{P}\\p{S}]{8,20}$";
+  const std::string letters = "^[\\p{Lu}\\p{Ll}\\p{Lt}\\p{Lm}\\p{Lo}\\p{Nd}\\p{Pc}]+$";
   std::string words = "(?:";
   while (words.size() < 380) words += "alpha|bravo|charlie|delta|echo|foxtrot|golf|";
   words += "[0-9])+";
-  const int atTheLimit = static_cast<int>(kPatternSetCostLimit);
   const PatternCase cases[] = {
       {rule, "Abcd123!", R::Match, "a password rule"},
       {rule, "abcdefgh", R::NoMatch, "a password rule, no digit or symbol"},
+      {posix, "Passw0rd", R::Match, "POSIX-like classes"},
+      {posix, "pass word", R::NoMatch, "POSIX-like classes, a space and no capital"},
+      {properties, "Passw0rd!", R::Match, "properties"},
+      {properties, "Passw0rd", R::NoMatch, "properties, no symbol"},
+      {properties, "pass word", R::NoMatch, "properties, a space"},
+      {letters, "Passw0rd", R::Match, "letter properties"},
+      {letters, "pass word", R::NoMatch, "letter properties, a space"},
       {words, "bravo7golf", R::Match, "some 400 characters of literal alternatives and one class"},
       {"(?i)" + repeated("[a-c][x-z]", 10), repeated("Bx", 10), R::Match, "20 small classes under case-insensitivity"},
-      {"(?i)" + repeated("[a]", atTheLimit), std::string(atTheLimit, 'A'), R::Match, "small sets up to the limit"},
       {repeated("[\\S]", 150), std::string(150, 'x'), R::Match, "sets up to the length limit without case folding"},
       {repeated("\\p{L}", 6), "abcdef", R::Match, "six properties"},
       {"[0-9]{2}:[0-9]{2}", "12:34", R::Match, "a time of day"},
@@ -167,10 +225,10 @@ TEST(RegexMatch, OrdinaryPatternsAreWithinTheSetCostLimit) {
   }
 }
 
-// Patterns that backtrack exponentially: without a budget each of these runs
-// for seconds or far longer. A match that runs out is neither a match nor an
-// invalid pattern, whatever the text would have given in the end.
-TEST(RegexMatch, RunawayMatchesStopAtTheirBudget) {
+// Patterns that backtrack exponentially: without the deadline each of these
+// runs for seconds or far longer. A match that runs out is neither a match nor
+// an invalid pattern, whatever the text would have given in the end.
+TEST(RegexMatch, RunawayMatchesStopAtTheirDeadline) {
   const std::string a28(28, 'a');
   const std::string a1000(1000, 'a');
   const struct {
@@ -183,13 +241,13 @@ TEST(RegexMatch, RunawayMatchesStopAtTheirBudget) {
       {"(a+)+b|a+", a28, "the second alternative would match after the first one's search"},
       {"(?:(?:a?)*){30}b|a", "a", "one character is enough to run away"},
       {"(a|b)*", repeated("ab", 300000), "backtracking memory runs out first"},
-      // Few saved states but long work between them, growing with the text:
-      // the step budget alone let each of these run for a second.
+      // Few saved states but long work between them: the step count alone let
+      // each of these run for a second.
       {"(?i)(a+)(?:(?=\\1\\1\\1\\1\\1\\1\\1\\1)a|a)*b", a1000, "eight case-insensitive back-references"},
       {"(?i)(a+)(?:(?=\\1\\1)a|a)*b", a1000, "two case-insensitive back-references"},
       {"(?i)(a{1,50})(?:(?=\\1\\1)a|a)*b", a1000, "back-references of at most 50 letters"},
-      {"(?:(?<=(?i:\\Q" + std::string(50, 'a') + "\\E))a|a)*b", a1000, "a quoted literal behind each letter"},
       {"(?i)(a*)" + repeated("(?=\\1)", 98) + "b", a1000, "a hundred look-aheads at a back-reference"},
+      {"(?:(?<=(?i:\\Q" + std::string(50, 'a') + "\\E))a|a)*b", a1000, "a quoted literal behind each letter"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern + " / " + c.why);
@@ -200,59 +258,70 @@ TEST(RegexMatch, RunawayMatchesStopAtTheirBudget) {
   }
 }
 
-// A back-reference, a look-around, an atomic group or a word-boundary test
-// reads the text again without saving a backtracking state, so the deadline,
-// checked only at the matcher's ticks, cannot stop such a match over a long
-// text in time: each of the runaway cases here took from a third of a second
-// to seconds. Each such pattern is matched only over a text up to its limit,
-// in UTF-16 units (for word-boundary tests, the limit divided by their
-// number); over it the match answers at once that it could not finish. Up to
-// the limit, it decides as ever.
-TEST(RegexMatch, PatternsThatReReadTheTextAreMatchedUpToTheirTextLimit) {
-  const int refs = kBackReferenceTextLimit;
-  const int looks = kLookAroundTextLimit;
-  const int bounds = kWordBoundaryTextLimit;
-  const std::string ffi = "\xEF\xAC\x83";          // U+FB03, folded to three letters
+// Constructs that read the text again and again without saving a
+// backtracking state, so that ICU's step count never ticks: scans in
+// look-arounds, atomic groups and possessive repeats, back-references, and
+// word-boundary tests looking back over combining marks. Read a chunk at a
+// time through the deadline, each stops at it over any length; without it,
+// each took from 0.4 s to seconds here.
+TEST(RegexMatch, MatchesThatReReadTheTextStopAtTheirDeadline) {
+  const std::string ffi = "\xEF\xAC\x83";   // U+FB03, folded to three letters
+  const std::string zwsp = "\xE2\x80\x8B";  // U+200B, a format character
+  const std::string acute = "\xCC\x81";     // U+0301, a combining mark
+  const struct {
+    std::string pattern;
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {"(?:" + repeated("(\\Q\\E?=[\\w]*)", 39) + "[\\s\\S])*c", repeated(ffi, 30000),
+       "look-aheads behind an empty quote: 1.6 s"},
+      {"(?:(?:[\\w]*)?+c|[\\s\\S])*d", repeated(ffi, 30000), "a possessive group: 0.9 s"},
+      {"(?:(?:[\\w]*){1}+c|[\\s\\S])*b", repeated(ffi, 30000), "a counted possessive group: 1.0 to 1.4 s"},
+      {"(?:" + repeated("(?=[\\w]*)", 60) + "[\\s\\S])*c", repeated(ffi, 30000),
+       "60 look-aheads at a scan of word characters: 1.3 s"},
+      {"(?:(?>" + repeated("(?=[^c]*)", 64) + "[\\s\\S])|a)*c", repeated(ffi, 30000),
+       "64 look-aheads at a scan in an atomic group"},
+      {"(?:a(?=[^c]*$))*b", std::string(100000, 'a'), "a scan in a repeated look-ahead"},
+      {"(?:" + repeated("\\B", 280) + "[\\s\\S]|[\\s\\S])*c", repeated(zwsp, 1000),
+       "280 word-boundary tests over format characters: 2.3 s"},
+      {"[\\s\\S]*(?:\\B){1000000}c", repeated(acute, 30000), "one test repeated at the end of combining marks"},
+      {"(?i)(a*)" + repeated("\\1", 100) + "b", std::string(kCaptureGroupTextLimit, 'a'),
+       "a case-insensitive back-reference a hundred times"},
+      {"(?i)([\\s\\S]*)" + repeated("(?=\\1)", 96) + "b", repeated(ffi, kCaptureGroupTextLimit),
+       "96 case-insensitive look-aheads at a back-reference"},
+      {"(?i)([\\s\\S]*)(?:" + repeated("(?=\\1\\1\\1\\1\\1)", 40) + "){1000000}b", repeated(ffi, kCaptureGroupTextLimit),
+       "forty look-aheads at five back-references each, in a repeat counted a million times"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    R outcome = R::Match;
+    const double ms = millisecondsTaken([&] { outcome = matchOf(c.text, c.pattern); });
+    EXPECT_EQ(outcome, R::LimitReached);
+    EXPECT_LT(ms, kHangBoundMs);
+  }
+}
+
+// A pattern with capture groups (as ICU counts them) is matched only over a
+// text up to kCaptureGroupTextLimit units: a back-reference to an empty group
+// does its work without reading the text, which the deadline cannot stop.
+// Without capture groups, nothing limits the text.
+TEST(RegexMatch, PatternsWithCaptureGroupsAreMatchedUpToTheirTextLimit) {
+  const int limit = kCaptureGroupTextLimit;
   const std::string deseret = "\xF0\x90\x90\x80";  // U+10400, two units
-  const std::string zwsp = "\xE2\x80\x8B";         // U+200B, a format character
-  const std::string acute = "\xCC\x81";            // U+0301, a combining mark
-  const std::string anyGroup = "(?i)([\\s\\S]*)";
   const PatternCase cases[] = {
-      {"([a-z])\\1*", std::string(refs, 'a'), R::Match, "a back-reference at the limit"},
-      {"([a-z])\\1*", std::string(refs + 1, 'a'), R::LimitReached, "one letter over it"},
-      {"([\\s\\S])\\1*", repeated(deseret, refs / 2), R::Match, "the limit counts units: half as many characters"},
-      {"([\\s\\S])\\1*", repeated(deseret, refs / 2 + 1), R::LimitReached, "one character over, two units"},
-      {"(?<n>[a-z])\\k<n>*", std::string(refs + 1, 'a'), R::LimitReached, "a named back-reference"},
+      {"([a-z])\\1*", std::string(limit, 'a'), R::Match, "a back-reference at the limit"},
+      {"([a-z])\\1*", std::string(limit + 1, 'a'), R::LimitReached, "one letter over it"},
+      {"([\\s\\S])\\1*", repeated(deseret, limit / 2), R::Match, "the limit counts units: half as many characters"},
+      {"([\\s\\S])\\1*", repeated(deseret, limit / 2 + 1), R::LimitReached, "one character over, two units"},
+      {"(?<n>[a-z])\\k<n>*", std::string(limit + 1, 'a'), R::LimitReached, "a named group"},
+      {"([a-z])+", std::string(limit + 1, 'a'), R::LimitReached, "a group without a back-reference"},
       {"(a+)\\1", "aaaa", R::Match, "a short text decides"},
       {"(a+)\\1", "aaa", R::NoMatch, "a short text decides, either way"},
-      {"(?i)(a*)" + repeated("\\1", 100) + "b", std::string(refs, 'a'), R::NoMatch,
-       "a back-reference repeated a hundred times, at the limit"},
-      {"(?i)(a*)" + repeated("\\1", 100) + "b", std::string(30000, 'a'), R::LimitReached,
-       "the same over thirty thousand letters: four seconds before"},
-      {anyGroup + repeated("(?=\\1)", 96) + "b", repeated(ffi, 10000), R::LimitReached,
-       "96 case-insensitive look-aheads at a back-reference"},
-      {anyGroup + "(?:(?=\\1)){1000000}b", repeated(ffi, 10000), R::LimitReached,
-       "one in a repeat counted a million times"},
-      {anyGroup + "(?:" + repeated("(?=\\1\\1\\1\\1\\1)", 40) + "){1000000}b", repeated(ffi, 1000), R::LimitReached,
-       "the dearest found: 130 ms over a thousand units"},
-      {"(?=.*[0-9]).*", "1" + std::string(looks - 1, 'a'), R::Match, "a look-ahead at its limit"},
-      {"(?=.*[0-9]).*", "1" + std::string(looks, 'a'), R::LimitReached, "one letter over it"},
-      {"(?>a*)", std::string(looks + 1, 'a'), R::LimitReached, "an atomic group"},
-      {"(?:(?>" + repeated("(?=[^c]*)", 64) + "[\\s\\S])|a)*c", repeated(ffi, 30000), R::LimitReached,
-       "64 look-aheads at a scan in an atomic group, repeated"},
-      {"(?:a(?=[^c]*$))*b", std::string(100000, 'a'), R::LimitReached, "a scan in a repeated look-ahead"},
-      {"(?:" + repeated("(?=[\\w]*)", 60) + "[\\s\\S])*c", repeated(ffi, 30000), R::LimitReached,
-       "the dearest found: scans of word characters, 1.3 s over thirty thousand units"},
-      // Word-boundary tests: the limit shrinks as they are more.
-      {"\\b[a-z]+\\b", std::string(bounds / 2, 'a'), R::Match, "two tests, at half the limit"},
-      {"\\b[a-z]+\\b", std::string(bounds / 2 + 1, 'a'), R::LimitReached, "one letter over it"},
-      {"(?:" + repeated("\\B", 280) + "[\\s\\S]|[\\s\\S])*c", repeated(zwsp, 100), R::LimitReached,
-       "280 tests over a hundred format characters: 0.4 s before"},
-      {"[\\s\\S]*(?:\\B){1000000}c", repeated(acute, 30000), R::LimitReached,
-       "one test repeated at the end of combining marks"},
-      // Without any of them, nothing changes over any length.
-      {"(?i)([a-z])+", std::string(30000, 'a'), R::Match, "a group, no back-reference"},
-      {"[a=!>]+", std::string(30000, '='), R::Match, "the signs of a look-around, in a set"},
+      {"(?i)(?:a|b)*()" + repeated("\\1", 280) + "b", std::string(30000, 'a'), R::LimitReached,
+       "280 back-references to an empty group: 0.15 to 0.24 s over 30,000 letters"},
+      {"(?:[a-z])+", std::string(30000, 'a'), R::Match, "no capture group"},
+      {"(?=.*[0-9]).*", "1" + std::string(30000, 'a'), R::Match, "a look-ahead"},
+      {"\\b[a-z]+\\b", std::string(30000, 'a'), R::Match, "word-boundary tests"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -2,9 +2,9 @@
 // It is no benchmark and says nothing of speed: it only tells a call that
 // the shipped code bounds from one that runs away. The shipped code bounds
 // every call whatever the page sets, well below it: a pattern match stops at
-// its deadline or is held back by its text limit (within some 20 to 100 ms
-// here), a pattern compile costs at most some 75 ms, once per value. A call that runs away takes
-// seconds or more.
+// its deadline or is held back by its text limit (within some 20 to 30 ms
+// here), a pattern compile is waited for at most 40 ms, once per value. A call
+// that runs away takes seconds or more.
 #pragma once
 
 #include <chrono>

@@ -16,6 +16,7 @@
 #include "control/edit_np_object.h"
 #include "control/editorplugin.h"
 #include "coreservices/gestalt_seam.h"
+#include "foundation/regex_match_seam.h"
 #include "foundation/url_request_seam.h"
 #include "host/browser.h"
 #include "host/instance.h"
@@ -51,6 +52,9 @@ class PluginHarness : public ::testing::Test {
     for (auto& i : instances) i->destroy();
     instances.clear();
     if (plugin) plugin->shutdown();
+    // A page's dear pattern leaves its late compile running: none may outlive
+    // the test.
+    EXPECT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
     veilhost::LeakReport leaks = veilhost::Browser::get().leaks();
     EXPECT_FALSE(leaks.any()) << leaks.describe();
     EXPECT_TRUE(veilhost::Browser::get().problems().empty()) << problemsText();
