@@ -12,6 +12,7 @@
 #include "foundation/regex_match.h"
 #include "foundation/regex_match_seam.h"
 #include "support/hang_bound.h"
+#include "support/password_rules.h"
 #include "support/plugin_harness.h"
 
 namespace {
@@ -275,11 +276,10 @@ TEST_F(PagePatterns, PatternsWithCaptureGroupsHoldBackTextsOverTheirLimit) {
 // or properties, checked at output time, decide as ever: each compiles in
 // about a millisecond.
 TEST_F(PagePatterns, PasswordRulesDecide) {
-  const std::string rule = "(?i)^(?=.*[a-z])(?=.*[0-9])(?=.*[!@#$%^&*()_+=-])[a-z0-9!@#$%^&*()_+=-]{8,20}$";
-  const std::string posix = "^(?=.*[[:upper:]])(?=.*[[:lower:]])(?=.*[[:digit:]])[[:alnum:]]{8,20}$";
-  const std::string properties =
-      "^(?=.*\\p{Lu})(?=.*\\p{Ll})(?=.*\\p{Nd})(?=.*[\\p{P}\\p{S}])[\\p{L}\\p{N}\\p{P}\\p{S}]{8,20}$";
-  const std::string letters = "^[\\p{Lu}\\p{Ll}\\p{Lt}\\p{Lm}\\p{Lo}\\p{Nd}\\p{Pc}]+$";
+  const std::string rule = testing_support::kCaseInsensitiveRule;
+  const std::string posix = testing_support::kPosixClassRule;
+  const std::string properties = testing_support::kPropertyRule;
+  const std::string letters = testing_support::kLetterPropertyRule;
   const struct {
     const std::string& rule;
     const char* typed;

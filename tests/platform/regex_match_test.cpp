@@ -9,6 +9,7 @@
 #include "foundation/pattern_compile.h"
 #include "foundation/regex_match_seam.h"
 #include "support/hang_bound.h"
+#include "support/password_rules.h"
 
 namespace {
 
@@ -195,11 +196,10 @@ TEST_F(LateCompiles, LateCompilesAreGivenUpAndBounded) {
 // Password rules with properties and POSIX-like classes compile in about a
 // millisecond and decide as ever.
 TEST(RegexMatch, OrdinaryPatternsDecide) {
-  const std::string rule = "(?i)^(?=.*[a-z])(?=.*[0-9])(?=.*[!@#$%^&*()_+=-])[a-z0-9!@#$%^&*()_+=-]{8,20}$";
-  const std::string posix = "^(?=.*[[:upper:]])(?=.*[[:lower:]])(?=.*[[:digit:]])[[:alnum:]]{8,20}$";
-  const std::string properties =
-      "^(?=.*\\p{Lu})(?=.*\\p{Ll})(?=.*\\p{Nd})(?=.*[\\p{P}\\p{S}])[\\p{L}\\p{N}\\p{P}\\p{S}]{8,20}$";
-  const std::string letters = "^[\\p{Lu}\\p{Ll}\\p{Lt}\\p{Lm}\\p{Lo}\\p{Nd}\\p{Pc}]+$";
+  const std::string rule = testing_support::kCaseInsensitiveRule;
+  const std::string posix = testing_support::kPosixClassRule;
+  const std::string properties = testing_support::kPropertyRule;
+  const std::string letters = testing_support::kLetterPropertyRule;
   std::string words = "(?:";
   while (words.size() < 380) words += "alpha|bravo|charlie|delta|echo|foxtrot|golf|";
   words += "[0-9])+";
