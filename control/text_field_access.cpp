@@ -14,7 +14,7 @@ void releaseTextField(NSTextField* field) {
 }
 
 ns_string::WipedText textFieldString(NSTextField* field) {
-  return field ? ns_string::WipedText(field->stringValue()) : ns_string::WipedText();
+  return field ? field->stringValue() : ns_string::WipedText();
 }
 
 void clearTextFieldString(NSTextField* field) {

@@ -32,9 +32,7 @@ NSTextView* fieldEditorOf(const InstanceRecord& record) {
   return panel != nullptr ? panel->fieldEditor(false, panel->contentView()) : nullptr;
 }
 
-NSUInteger textLength(const NSTextView& editor) {
-  return static_cast<NSUInteger>(ns_string::WipedText(editor.string()).length());  // the copy is wiped
-}
+NSUInteger textLength(const NSTextView& editor) { return static_cast<NSUInteger>(editor.string().length()); }
 
 void placeCaret(const InstanceRecord& record, const NPCocoaEvent& event) {
   NSTextView* editor = fieldEditorOf(record);

@@ -59,7 +59,7 @@ bool NSTextField::becomeFirstResponder() {
 bool NSTextField::replaceCharactersInRange(NSRange range, const icu::UnicodeString& replacement) {
   // Both texts may be what the user typed; the cell keeps its own copy of an
   // accepted edit.
-  const ns_string::WipedText original(stringValue());
+  const ns_string::WipedText original = stringValue();
   const NSRange replaced = clampedRange(range, static_cast<NSUInteger>(original.length()));
   ns_string::WipedText proposed(original.text());
   proposed.replace(static_cast<int32_t>(replaced.location), static_cast<int32_t>(replaced.length), replacement);
@@ -75,8 +75,7 @@ bool NSTextField::replaceCharactersInRange(NSRange range, const icu::UnicodeStri
 }
 
 void NSTextField::setSelectedRange(NSRange range) {
-  // The copy of the text, which may be what the user typed, is wiped.
-  selection_ = clampedRange(range, static_cast<NSUInteger>(ns_string::WipedText(stringValue()).length()));
+  selection_ = clampedRange(range, static_cast<NSUInteger>(stringValue().length()));
 }
 
 NSSecureTextField::NSSecureTextField() : NSSecureTextField(NSRect{}) {}

@@ -21,7 +21,7 @@ class NSTextField : public NSView {
 
   // These forward to the cell (see NSCell / NSTextFieldCell); the calls are
   // recorded on the field.
-  icu::UnicodeString stringValue() const { return cell_->stringValue(); }
+  ns_string::WipedText stringValue() const { return cell_->stringValue(); }
   void setStringValue(const icu::UnicodeString& text);
   NSFormatter* formatter() const { return cell_->formatter(); }
   void setFormatter(NSFormatter* formatter);

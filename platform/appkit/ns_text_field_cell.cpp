@@ -37,14 +37,11 @@ NSCell::~NSCell() {
   keepRetained<NSFormatter>(formatter_, nullptr);
 }
 
-icu::UnicodeString NSCell::stringValue() const {
-  icu::UnicodeString text;  // the one object returned, made in the caller's place
-  if (formatter_ == nullptr) {
-    if (value_) text = *value_;
-  } else if (std::optional<icu::UnicodeString> shown = formatter_->stringForObjectValue(value_)) {
-    ns_string::assignWiping(text, std::move(*shown));  // nothing of a short text stays in `shown`
-  }
-  return text;
+ns_string::WipedText NSCell::stringValue() const {
+  if (formatter_ == nullptr) return value_ ? ns_string::WipedText(*value_) : ns_string::WipedText();
+  std::optional<icu::UnicodeString> shown = formatter_->stringForObjectValue(value_);
+  // Taking the formatter's text wipes what a short one leaves in `shown`.
+  return shown ? ns_string::WipedText(std::move(*shown)) : ns_string::WipedText();
 }
 
 void NSCell::storeString(const icu::UnicodeString& text) {

@@ -10,6 +10,7 @@
 #include "appkit/ns_formatter.h"
 #include "appkit/ns_object.h"
 #include "foundation/ns_geometry.h"
+#include "foundation/text_wipe.h"
 
 class NSCell;
 class NSTextField;
@@ -41,8 +42,9 @@ class NSCell : public NSObject {
   explicit NSCell(const icu::UnicodeString& text = icu::UnicodeString());
 
   // The text shown: with a formatter, its stringForObjectValue of the value
-  // (empty when it answers none); without one, the value itself.
-  icu::UnicodeString stringValue() const;
+  // (empty when it answers none); without one, the value itself. It may be
+  // what the user typed, so the copy wipes itself.
+  ns_string::WipedText stringValue() const;
   // Sets the value from text: with a formatter, the value its
   // getObjectValue makes of `text` (the text itself when it fails).
   void setStringValue(const icu::UnicodeString& text) { setStringValue(text, this); }

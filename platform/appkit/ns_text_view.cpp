@@ -38,17 +38,12 @@ NSUInteger characterAfter(const icu::UnicodeString& text, NSUInteger index) {
   return i;
 }
 
-// The length of the field's text, in UTF-16 units.
-NSUInteger fieldLength(const NSTextField& field) {
-  return static_cast<NSUInteger>(ns_string::WipedText(field.stringValue()).length());
-}
-
 }  // namespace
 
 NSTextView::~NSTextView() { stopEditing(); }
 
-icu::UnicodeString NSTextView::string() const {
-  return field_ != nullptr ? field_->stringValue() : icu::UnicodeString();
+ns_string::WipedText NSTextView::string() const {
+  return field_ != nullptr ? field_->stringValue() : ns_string::WipedText();
 }
 
 NSRange NSTextView::selectedRange() const { return field_ != nullptr ? field_->selectedRange() : NSRange{0, 0}; }
@@ -62,7 +57,7 @@ void NSTextView::startEditing(NSTextField* field) {
   if (field != nullptr) field->retain();
   stopEditing();
   field_ = field;
-  if (field_ != nullptr) field_->setSelectedRange(NSRange{0, fieldLength(*field_)});
+  if (field_ != nullptr) field_->setSelectedRange(NSRange{0, static_cast<NSUInteger>(field_->stringValue().length())});
 }
 
 void NSTextView::stopEditing() {
@@ -88,7 +83,7 @@ void NSTextView::keyDown(NSEvent* event) {
 void NSTextView::deleteBackward() {
   NSRange selection = field_->selectedRange();
   if (selection.length == 0) {
-    const NSUInteger start = characterBefore(ns_string::WipedText(field_->stringValue()).text(), selection.location);
+    const NSUInteger start = characterBefore(field_->stringValue().text(), selection.location);
     selection = NSRange{start, selection.location - start};
   }
   if (selection.length > 0) field_->replaceCharactersInRange(selection, icu::UnicodeString());
@@ -97,14 +92,13 @@ void NSTextView::deleteBackward() {
 void NSTextView::deleteForward() {
   NSRange selection = field_->selectedRange();
   if (selection.length == 0) {
-    selection.length =
-        characterAfter(ns_string::WipedText(field_->stringValue()).text(), selection.location) - selection.location;
+    selection.length = characterAfter(field_->stringValue().text(), selection.location) - selection.location;
   }
   if (selection.length > 0) field_->replaceCharactersInRange(selection, icu::UnicodeString());
 }
 
 void NSTextView::moveCaret(uint16_t keyCode) {
-  const ns_string::WipedText text(field_->stringValue());
+  const ns_string::WipedText text = field_->stringValue();
   const NSRange selection = field_->selectedRange();
   const NSUInteger end = selection.location + selection.length;
   NSUInteger caret = selection.location;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "appkit/ns_view.h"
+#include "foundation/text_wipe.h"
 
 class NSTextField;
 
@@ -29,8 +30,9 @@ class NSTextView : public NSView {
   // The field being edited; null while the editor edits nothing.
   NSTextField* delegate() const { return field_; }
 
-  // The edited field's text; empty while it edits nothing.
-  icu::UnicodeString string() const;
+  // The edited field's text (a copy that wipes itself); empty while it edits
+  // nothing.
+  ns_string::WipedText string() const;
   // The edited field's selection; {0, 0} while it edits nothing.
   NSRange selectedRange() const;
   // Records the range asked for, then sets the field's selection (kept within

@@ -13,10 +13,8 @@
 //   and wipes its storage and its own room (where ICU keeps a short text)
 //   whenever it gives them up.
 // wipeText and assignWiping are only for ICU objects that cannot be
-// WipedText, being kept in place by another object or handed back by a
-// platform call as ICU's own type: a field's stored value (a cell's value,
-// the self-drawn field's text), an event's characters, and the text a cell
-// hands back (NSCell::stringValue).
+// WipedText, being kept in place by another object: a field's stored value
+// (a cell's value, the self-drawn field's text) and an event's characters.
 // A function that produces the typed text or bytes of it returns one of
 // these types, so an unwiped copy takes an explicit step a reader sees:
 // unwipedCopy(), or view() / text() handed to code that copies it.

@@ -72,7 +72,7 @@ class PagePatterns : public testing_support::PluginHarness {
   static std::string text(veilhost::Instance& instance) {
     veilfield::InstanceRecord* r = record(instance);
     std::string utf8;
-    (r->textField != nullptr ? r->textField->stringValue() : r->typedText).toUTF8String(utf8);
+    (r->textField != nullptr ? r->textField->stringValue().text() : r->typedText).toUTF8String(utf8);
     return utf8;
   }
 };

@@ -165,11 +165,11 @@ TEST_F(Views, FormatterKeepsTheFieldsValueAsItsString) {
   Retained<NSSecureTextField> field = Retained<NSSecureTextField>::adopt(new NSSecureTextField);
   field->setFormatter(f.get());
   field->setStringValue(u"abc");
-  EXPECT_EQ(field->stringValue(), u"abc");
+  EXPECT_EQ(field->stringValue().text(), u"abc");
   field->setSelectedRange(NSRange{3, 0});
   EXPECT_TRUE(field->replaceCharactersInRange(NSRange{3, 0}, u"def"));
   EXPECT_FALSE(field->replaceCharactersInRange(NSRange{6, 0}, u"g"));
-  EXPECT_EQ(field->stringValue(), u"abcdef");
+  EXPECT_EQ(field->stringValue().text(), u"abcdef");
 }
 
 TEST_F(Views, CellsSetAndClearTheCentringFlag) {
@@ -259,7 +259,7 @@ TEST_F(HostedFormatter, LimitFromTheBuildPatternFromNow) {
   ASSERT_TRUE(obj.setProperty("input2", veilhost::Value::string("[a-z]*")));
   EXPECT_FALSE(field->replaceCharactersInRange(NSRange{0, 4}, u"ab1"));
   EXPECT_TRUE(field->replaceCharactersInRange(NSRange{0, 4}, u"xy"));
-  EXPECT_EQ(field->stringValue(), u"xy");
+  EXPECT_EQ(field->stringValue().text(), u"xy");
 }
 
 }  // namespace

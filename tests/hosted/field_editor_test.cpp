@@ -44,7 +44,7 @@ class FieldEditor : public ::testing::Test {
   }
   std::string text() const {
     std::string utf8;
-    field_->stringValue().toUTF8String(utf8);
+    field_->stringValue().text().toUTF8String(utf8);
     return utf8;
   }
 

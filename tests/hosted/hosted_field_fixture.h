@@ -66,7 +66,7 @@ class HostedField : public testing_support::PluginHarness {
   }
   static std::string text(veilhost::Instance& instance) {
     std::string utf8;
-    field(instance)->stringValue().toUTF8String(utf8);
+    field(instance)->stringValue().text().toUTF8String(utf8);
     return utf8;
   }
   static NSRange selection(veilhost::Instance& instance) { return field(instance)->selectedRange(); }

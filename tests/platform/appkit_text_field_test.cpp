@@ -71,14 +71,14 @@ TEST_F(AppKitTextField, NewFieldAndNewCellDefaults) {
   EXPECT_EQ(field->alignment(), NSNaturalTextAlignment);
   EXPECT_EQ(field->backgroundColor(), nullptr);
   EXPECT_EQ(field->formatter(), nullptr);
-  EXPECT_TRUE(field->stringValue().isEmpty());
+  EXPECT_TRUE(field->stringValue().text().isEmpty());
   EXPECT_EQ(field->frame().size.width, 848);
 
   // A cell made on its own is a plain text cell: nothing editable, no bezel.
   Retained<NSTextFieldCell> cell = Retained<NSTextFieldCell>::adopt(new NSTextFieldCell(u"x"));
   EXPECT_FALSE(cell->isEditable());
   EXPECT_FALSE(cell->isBezeled());
-  EXPECT_EQ(cell->stringValue(), u"x");
+  EXPECT_EQ(cell->stringValue().text(), u"x");
   EXPECT_EQ(appkit_seam::cellFlags(cell.get()), 0u);
   EXPECT_TRUE(appkit_seam::calls().empty()) << "construction is not recorded";
 }
@@ -139,7 +139,7 @@ TEST_F(AppKitTextField, NewCellBringsItsOwnSettings) {
   EXPECT_EQ(cell->retainCount(), 2u);
   EXPECT_FALSE(field->isBezeled());
   EXPECT_FALSE(field->isEditable());
-  EXPECT_TRUE(field->stringValue().isEmpty());
+  EXPECT_TRUE(field->stringValue().text().isEmpty());
   EXPECT_EQ(field->formatter(), formatter.get());
   EXPECT_EQ(appkit_seam::cellFlags(field->cell()), NSCellVerticalCenteringFlag);
   EXPECT_THAT(appkit_seam::callsOn(cell.get()), ElementsAre("setFormatter: NSFormatter"));
@@ -157,7 +157,7 @@ TEST_F(AppKitTextField, ValueGoesThroughTheFormatter) {
   EXPECT_EQ(formatter->log.front(), "object:ab");
   EXPECT_EQ(field->cell()->objectValue(), ObjectValue(u"ab"));
   formatter->log.clear();
-  EXPECT_EQ(field->stringValue(), u"ab");
+  EXPECT_EQ(field->stringValue().text(), u"ab");
   EXPECT_THAT(formatter->log, ElementsAre("string:ab"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(AppKitTextField, FormatterWithoutConversionKeepsTheText) {
   field->setFormatter(formatter.get());
   field->setStringValue(u"ab");
   EXPECT_EQ(field->cell()->objectValue(), ObjectValue(u"ab"));
-  EXPECT_TRUE(field->stringValue().isEmpty());
+  EXPECT_TRUE(field->stringValue().text().isEmpty());
 }
 
 TEST_F(AppKitTextField, EditsAreVettedByTheFormatter) {
@@ -210,7 +210,7 @@ TEST_F(AppKitTextField, EditsAreVettedByTheFormatter) {
       if (entry.starts_with("vet:")) vetted.push_back(entry);
     }
     EXPECT_THAT(vetted, ElementsAre(c.vet));
-    EXPECT_EQ(field->stringValue(), icu::UnicodeString(c.text));
+    EXPECT_EQ(field->stringValue().text(), icu::UnicodeString(c.text));
     EXPECT_EQ(field->selectedRange(), c.selection);
   }
 }
@@ -218,7 +218,7 @@ TEST_F(AppKitTextField, EditsAreVettedByTheFormatter) {
 TEST_F(AppKitTextField, EditWithoutFormatterAndSelectionBounds) {
   Retained<NSTextField> field = Retained<NSTextField>::adopt(new NSTextField());
   EXPECT_TRUE(field->replaceCharactersInRange(NSMakeRange(0, 0), u"hello"));
-  EXPECT_EQ(field->stringValue(), u"hello");
+  EXPECT_EQ(field->stringValue().text(), u"hello");
   field->setSelectedRange(NSMakeRange(3, 100));
   EXPECT_EQ(field->selectedRange(), NSMakeRange(3, 2));
   field->setStringValue(u"h");

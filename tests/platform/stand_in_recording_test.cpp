@@ -34,7 +34,7 @@ void typeIntoAField() {
                                                     window->windowNumber(), nullptr, typed, typed, false, 12);
   window->firstResponder()->keyDown(key.get());
   std::string text;
-  EXPECT_EQ(field->stringValue().toUTF8String(text), "Q");
+  EXPECT_EQ(field->stringValue().text().toUTF8String(text), "Q");
 }
 
 void useTheEnglishInputSource() {
