@@ -3,9 +3,12 @@
 // a 300x30 window surface. The field holds 100 characters (the default
 // maximum); the keystrokes alternate between Delete and a letter, so the text
 // stays at 99 or 100 characters and every key is taken. The figure must stay
-// far inside a 60 Hz frame: under 1 ms per keystroke.
+// far inside a 60 Hz frame: under 1 ms per keystroke. The second bench sets a
+// filter (input2) as a page would, so that every letter typed is first
+// matched against the page's pattern.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -30,12 +33,14 @@ constexpr double kBudgetMicroseconds = 1000;
 // A focused field of 100 characters in a 300x30 window, drawn into a surface.
 class Field {
  public:
-  Field() {
+  explicit Field(const char* filter = nullptr) {
     veilhost::Browser::get().reset();
     gestalt_seam::setSystemVersion(10, 15, 7);  // CoreGraphics mode
     plugin_ = veilhost::Plugin::fromEntryPoints({NP_Initialize, NP_GetEntryPoints, NP_Shutdown});
     if (!plugin_ || plugin_->start() != NPERR_NO_ERROR) return;
-    instance_ = plugin_->newInstance();
+    veilhost::InstanceOptions options;
+    if (filter != nullptr) options.params.push_back({"input2", filter});
+    instance_ = plugin_->newInstance(options);
     if (!instance_->alive()) return;
     instance_->setWindow(300, 30);
     surface_ = veilhost::WindowSurface::attachTo(*instance_);
@@ -59,8 +64,8 @@ class Field {
   std::shared_ptr<veilhost::WindowSurface> surface_;
 };
 
-void BM_KeystrokeWithRedraw(benchmark::State& state) {
-  Field field;
+void keystrokes(benchmark::State& state, const char* filter) {
+  Field field(filter);
   if (!field.ready()) {
     state.SkipWithError("the field could not be made");
     return;
@@ -83,16 +88,23 @@ void BM_KeystrokeWithRedraw(benchmark::State& state) {
     instance.clearRecords();  // the host's record of draws would otherwise grow without end
   }
 }
+void BM_KeystrokeWithRedraw(benchmark::State& state) { keystrokes(state, nullptr); }
 BENCHMARK(BM_KeystrokeWithRedraw)->Unit(benchmark::kMicrosecond);
 
-// Console output as usual, keeping the time per keystroke for the verdict.
+// Each letter is matched against the page's filter before it is taken.
+void BM_KeystrokeWithRedrawAndFilter(benchmark::State& state) { keystrokes(state, "[!-~]"); }
+BENCHMARK(BM_KeystrokeWithRedrawAndFilter)->Unit(benchmark::kMicrosecond);
+
+// Console output as usual, keeping the slowest time per keystroke for the
+// verdict.
 class BudgetReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        microseconds = run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        microseconds = std::max(microseconds,
+                                run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit));
       }
     }
   }
@@ -108,7 +120,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   if (reporter.microseconds >= 0) {
-    std::printf("one keystroke with its redraw, 100 characters in 300x30: %.1f us (budget %.0f us: %s)\n",
+    std::printf("one keystroke with its redraw, 100 characters in 300x30, slowest of the two: %.1f us (budget %.0f us: %s)\n",
                 reporter.microseconds, kBudgetMicroseconds,
                 reporter.microseconds < kBudgetMicroseconds ? "within" : "OVER");
     std::fflush(stdout);
