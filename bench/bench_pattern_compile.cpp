@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "foundation/regex_match.h"
-#include "foundation/regex_match_seam.h"
+#include "foundation/pattern_worker_seam.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void BM_CompileOurs(benchmark::State& state, const std::string& utf8) {
     CompiledPattern compiled(pattern);
     outcome = doesMatchRegStringExp(u"Passw0rd!", compiled);
     state.PauseTiming();
-    regex_match_seam::waitForCompiles(std::chrono::seconds(60));  // each starts with none running
+    pattern_worker_seam::waitForJobs(std::chrono::seconds(60));  // each starts with none running
     state.ResumeTiming();
   }
   state.SetLabel(outcome == RegexMatchResult::LimitReached ? "late" : "compiled");

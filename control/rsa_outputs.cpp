@@ -42,10 +42,14 @@ std::vector<char> encoderBuffer(std::string_view hexkey) {
   return std::vector<char>(std::max(kBufferSize, hexkey.size() + 1), '\0');
 }
 
-// get_output15's digits-only test, compiled once.
-const CompiledPattern& digitsOnly() {
-  static const CompiledPattern pattern = CompiledPattern::builtIn(u"[0-9]+");
-  return pattern;
+// get_output15's digits-only test: one ASCII digit or more, and nothing else.
+bool isDigitsOnly(const icu::UnicodeString& text) {
+  if (text.isEmpty()) return false;
+  for (int32_t i = 0; i < text.length(); ++i) {
+    const char16_t unit = text.charAt(i);
+    if (unit < u'0' || unit > u'9') return false;
+  }
+  return true;
 }
 
 // The encoder's text in the buffer, up to its terminating zero.
@@ -151,10 +155,7 @@ void get_output15(MethodCall& call) {
   if (std::optional<RegexMatchResult> check = runOutputCheck(call.obj, typed.text())) {
     if (!letsTextThrough(*check)) return;
     // An invalid input3 passes the text without the digits test.
-    if (*check == RegexMatchResult::Match &&
-        doesMatchRegStringExp(typed.text(), digitsOnly()) != RegexMatchResult::Match) {
-      return;
-    }
+    if (*check == RegexMatchResult::Match && !isDigitsOnly(typed.text())) return;
   }
   const editorplugin& obj = call.obj;
   if (obj.m_rsakey.empty()) return;

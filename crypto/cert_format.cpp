@@ -1,8 +1,8 @@
 #include "crypto/cert_format.h"
 
+#include <algorithm>
+
 #include "crypto/base64.h"
-#include "foundation/ns_string.h"
-#include "foundation/regex_match.h"
 
 namespace crypto {
 
@@ -17,16 +17,13 @@ bool isWholePemCertificate(std::string_view text) {
   return end != std::string_view::npos && end + kEndMarker.size() == text.size();
 }
 
-// The test for a hex key form, compiled once.
-const CompiledPattern& hexDigitsOnly() {
-  static const CompiledPattern pattern = CompiledPattern::builtIn(u"^[A-Fa-f0-9][A-Fa-f0-9]*$");
-  return pattern;
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-// The platform text made from `text` as a C string: up to its first zero byte.
-icu::UnicodeString platformTextUpToFirstZero(std::string_view text) {
-  const std::size_t zero = text.find('\0');
-  return ns_string::fromDefaultCString(text.data(), zero == std::string_view::npos ? text.size() : zero);
+// Whether `text`, read as a C string (up to its first zero byte), is one hex
+// digit or more and nothing else.
+bool isHexDigitsUpToFirstZero(std::string_view text) {
+  const std::string_view digits = text.substr(0, text.find('\0'));
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), isHexDigit);
 }
 
 }  // namespace
@@ -34,17 +31,8 @@ icu::UnicodeString platformTextUpToFirstZero(std::string_view text) {
 int getcertformat(std::string_view text) noexcept {
   if (text.empty()) return kCertFormatNone;
   if (isWholePemCertificate(text)) return kCertFormatPem;
+  if (isHexDigitsUpToFirstZero(text) && text.size() % 2 == 0) return kCertFormatHexKey;
   try {
-    switch (doesMatchRegStringExp(platformTextUpToFirstZero(text), hexDigitsOnly())) {
-      case RegexMatchResult::Match:
-        if (text.size() % 2 == 0) return kCertFormatHexKey;
-        break;
-      case RegexMatchResult::NoMatch:
-        break;
-      case RegexMatchResult::InvalidPattern:
-      case RegexMatchResult::LimitReached:  // a test that could not finish classifies nothing
-        return kCertFormatNone;
-    }
     return Base64::decode64(text).empty() ? kCertFormatNone : kCertFormatBase64Body;
   } catch (...) {
     return kCertFormatNone;

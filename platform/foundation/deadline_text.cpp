@@ -73,7 +73,7 @@ bool stopsAtDeadline(const UText* ut) { return generation(ut) < 2; }
 
 UBool U_CALLCONV accessText(UText* ut, int64_t index, UBool forward) {
   Source& s = sourceOf(ut);
-  if (!s.deadlinePassed && std::chrono::steady_clock::now() >= s.deadline) s.deadlinePassed = true;
+  if (!s.deadlinePassed && s.deadline->passed()) s.deadlinePassed = true;
   if (s.deadlinePassed && stopsAtDeadline(ut)) {
     setEmptyChunk(ut, s, forward ? s.length : 0);
     return false;
@@ -198,14 +198,14 @@ const UTextFuncs kDeadlineTextFuncs = {
 
 }  // namespace
 
-DeadlineText::DeadlineText(const icu::UnicodeString& text, std::chrono::steady_clock::time_point deadline) {
+DeadlineText::DeadlineText(const icu::UnicodeString& text, MatchDeadline& deadline) {
   if (text.isBogus() || text.getBuffer() == nullptr) return;
   source_.units = text.getBuffer();
   source_.length = text.length();
   // A chunk that held the whole text would let ICU read the string directly,
   // past this UText: a short text is handed out in two chunks at least.
   source_.step = std::min<int64_t>(kDeadlineTextChunkUnits, std::max<int64_t>(1, (source_.length + 1) / 2));
-  source_.deadline = deadline;
+  source_.deadline = &deadline;
   UErrorCode status = U_ZERO_ERROR;
   utext_setup(&text_, 0, &status);
   if (U_FAILURE(status)) return;

@@ -1,95 +1,56 @@
 #include "foundation/pattern_compile.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
-#include "foundation/regex_match_seam.h"
+#include "foundation/pattern_worker_seam.h"
 
 namespace {
 
 // Plain atomics: a late compile may still end after this library's statics
 // have been destroyed at exit.
-std::atomic<int> running{0};
 std::atomic<bool> countingCompiles{false};
 std::atomic<long> compilesCounted{0};
 std::atomic<long long> compileDelayMs{0};
 
-// What the caller and the compile's thread share; the last of the two to let
-// go of it frees it, and with it a late compile's pattern.
-struct CompileJob {
-  explicit CompileJob(const icu::UnicodeString& source) : pattern(source) {}
+}  // namespace
 
-  const icu::UnicodeString pattern;  // the thread's own copy: the caller's may go first
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
-  PatternCompile outcome;
-};
-
-void compileJob(CompileJob& job) {
+void PatternCompile::run() noexcept {
   if (const long long delay = compileDelayMs.load(); delay > 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   }
-  PatternCompile outcome = compileHere(job.pattern);
-  outcome.late = false;
-  {
-    std::lock_guard<std::mutex> lock(job.mutex);
-    job.outcome = std::move(outcome);
-    job.done = true;
+  if (pattern_.isBogus()) {  // the copy could not be made: no memory
+    status = U_MEMORY_ALLOCATION_ERROR;
+    return;
   }
-  job.ended.notify_one();
-}
-
-}  // namespace
-
-PatternCompile compileHere(const icu::UnicodeString& pattern) {
-  PatternCompile outcome;
-  outcome.late = false;
   UParseError parseError{};
-  outcome.compiled.reset(icu::RegexPattern::compile(pattern, 0, parseError, outcome.status));
-  return outcome;
-}
-
-PatternCompile compileWithinBudget(const icu::UnicodeString& pattern) {
-  if (running.fetch_add(1) >= kCompilesRunningLimit) {
-    running.fetch_sub(1);
-    return {};
-  }
-  bool started = false;
+  UErrorCode outcome = U_ZERO_ERROR;
+  icu::RegexPattern* built = icu::RegexPattern::compile(pattern_, 0, parseError, outcome);
   try {
-    auto job = std::make_shared<CompileJob>(pattern);
-    if (job->pattern.isBogus()) {
-      running.fetch_sub(1);
-      return {};
-    }
-    // The thread runs code of this library and of ICU, and may still run
-    // after the host has unloaded the plug-in: the library is kept loaded
-    // (-z nodelete), ICU with it.
-    std::thread([job]() mutable {
-      try {
-        compileJob(*job);
-      } catch (...) {
-        // Only locking could throw; the caller then finds the compile late.
-      }
-      job.reset();  // a late compile's pattern goes here, before the count
-      running.fetch_sub(1);
-    }).detach();
-    started = true;
-    if (countingCompiles) ++compilesCounted;
-    std::unique_lock<std::mutex> lock(job->mutex);
-    if (!job->ended.wait_for(lock, kPatternCompileBudget, [&] { return job->done; })) return {};
-    return std::move(job->outcome);
+    compiled.reset(built);
   } catch (...) {
-    // Out of memory, or no thread to be had: nothing compiled.
-    if (!started) running.fetch_sub(1);
-    return {};
+    // shared_ptr deletes what it could not take, and then throws: no memory,
+    // which says nothing about the pattern.
+    outcome = U_MEMORY_ALLOCATION_ERROR;
   }
+  status = outcome;
 }
 
-namespace regex_match_seam {
+std::shared_ptr<PatternCompile> startCompile(const icu::UnicodeString& pattern) {
+  std::shared_ptr<PatternCompile> job;
+  try {
+    job = std::make_shared<PatternCompile>(pattern);
+  } catch (...) {
+    return nullptr;
+  }
+  if (!startPatternJob(job)) return nullptr;
+  if (countingCompiles) ++compilesCounted;
+  return job;
+}
+
+namespace pattern_worker_seam {
 
 void startCountingCompiles() {
   compilesCounted = 0;
@@ -105,15 +66,4 @@ void stopCountingCompiles() {
 
 void delayCompiles(std::chrono::milliseconds delay) { compileDelayMs = delay.count(); }
 
-int compilesRunning() { return running; }
-
-bool waitForCompiles(std::chrono::milliseconds atMost) {
-  const auto end = std::chrono::steady_clock::now() + atMost;
-  while (running > 0) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-}  // namespace regex_match_seam
+}  // namespace pattern_worker_seam

@@ -1,4 +1,4 @@
-// Compiling a page's pattern within a budget by the clock.
+// Compiling a page's pattern on a pattern worker (pattern_worker.h).
 //
 // ICU's compile has no limit of its own, and what it costs cannot be read off
 // a pattern's text with any confidence: under case-insensitivity each set is
@@ -6,14 +6,12 @@
 // character), a property of strings such as \p{RGI_Emoji} takes milliseconds
 // to build, and ICU's syntax has spellings enough (\Q\E, \c\, free spacing)
 // to hide either from a reader of the text. Within the length limit, patterns
-// were found that compile in 0.3 to 1.9 s.
+// were found that compile in 0.15 to 1.9 s here.
 //
-// So each compile runs on a thread of its own, and the caller waits for it up
-// to kPatternCompileBudget. A compile that is late is given up: the caller
-// goes on without it, and the thread finishes on its own and drops what it
-// built. At most kCompilesRunningLimit compiles run at once; while that many
-// still run, a further pattern is not compiled at all. Either way the pattern
-// is held back, never let through.
+// So the compile runs on a worker, and each call that needs it waits for it
+// up to kPatternCompileBudget. A compile that is late is not given up: it
+// runs on, and the first call after it has ended takes what it built
+// (CompiledPattern, regex_match.h, keeps it).
 #pragma once
 
 #include <unicode/regex.h>
@@ -22,36 +20,32 @@
 #include <chrono>
 #include <memory>
 
-// How long a caller waits for a compile. Ordinary patterns, password rules
+#include "foundation/pattern_worker.h"
+
+// How long one call waits for a compile. Ordinary patterns, password rules
 // with a few properties or POSIX-like classes among them, compile in 0.1 to
 // 0.5 ms here, up to some 10 ms as the first compile in a process while other
 // work loads the machine (ICU loads its data then), so the budget leaves them
-// a wide margin; and a key or an output call that first compiles, then
-// matches up to its deadline (20 ms) still ends well within 100 ms.
+// a wide margin; a compile later than that is used at a later call.
 inline constexpr std::chrono::milliseconds kPatternCompileBudget{40};
 
-// The most compiles running at once, the one waited for and the late ones
-// still finishing. Past it, a new pattern answers at once that it could not
-// be compiled, without starting a thread: a page that sets dear patterns
-// again and again keeps at most this many threads at work, and its own
-// patterns are refused until one ends (each within 0.3 to 1.9 s here for the
-// dearest found).
-inline constexpr int kCompilesRunningLimit = 4;
+// One compile, shared by the caller and the worker. What it left (compiled,
+// status) is the caller's to read once ended() says so.
+class PatternCompile : public PatternJob {
+ public:
+  // `pattern` is copied: the caller's copy may go first.
+  explicit PatternCompile(const icu::UnicodeString& pattern) : pattern_(pattern) {}
 
-struct PatternCompile {
-  std::unique_ptr<icu::RegexPattern> compiled;  // what ICU built, when in time
-  UErrorCode status = U_ZERO_ERROR;             // ICU's answer, when in time
-  bool late = true;  // no answer within the budget, or no compile started
+  std::shared_ptr<const icu::RegexPattern> compiled;  // what ICU built, if it did
+  UErrorCode status = U_ZERO_ERROR;                   // ICU's answer
+
+ private:
+  void run() noexcept override;
+
+  const icu::UnicodeString pattern_;
 };
 
-// compileWithinBudget compiles `pattern` (ICU syntax, no flags) on a thread of
-// its own and waits for it up to kPatternCompileBudget. Its answer is late
-// when the compile did not end in time, when kCompilesRunningLimit compiles
-// already run, or when no thread could be started; otherwise it carries
-// ICU's pattern or failure. Never throws.
-PatternCompile compileWithinBudget(const icu::UnicodeString& pattern);
-
-// compileHere compiles `pattern` on the calling thread, for the program's own
-// fixed patterns, which are cheap and must never be given up by a busy
-// machine. Never throws.
-PatternCompile compileHere(const icu::UnicodeString& pattern);
+// startCompile hands the compile of `pattern` (ICU syntax, no flags) to a
+// worker; null when it could not be started (kPatternJobsLimit jobs run, or
+// out of memory). Never throws.
+std::shared_ptr<PatternCompile> startCompile(const icu::UnicodeString& pattern);

@@ -4,18 +4,23 @@
 // each caller decides what "invalid" means for it.
 //
 // Patterns come from the page, and a careless or hostile one costs time out
-// of all proportion to its length, both to compile and to match. Both are
-// bounded by the clock alone, whatever the pattern says:
-// - a page's pattern is compiled on a thread of its own, waited for up to
-//   kPatternCompileBudget (pattern_compile.h); a late compile is given up;
-// - a match reads the text through a DeadlineText (deadline_text.h), which
-//   stops handing ICU any text at kPatternMatchDeadline, and ICU's own tick
-//   callback checks the same deadline;
-// and the matcher's limit on its backtracking memory stays in force. One
-// kind of work escapes both checks (see kCaptureGroupTextLimit), and the text
-// matched against a pattern that may do it is limited. A pattern given up, a
-// text over that limit or a match stopped answers LimitReached, which no
-// caller may take as a pass.
+// of all proportion to its length, both to compile and to match. Every ICU
+// call on a page's pattern runs on a pattern worker (pattern_worker.h); the
+// caller hands over the pattern and its own wiped copy of the text, and waits
+// for the answer within a bound by the clock, whatever ICU does:
+// - it waits up to kPatternCompileBudget for the pattern's compile, and a
+//   late compile is kept for a later call (pattern_compile.h);
+// - it waits for the match while the worker is within its deadline
+//   (kPatternMatchDeadline of processor time), and never past
+//   kPatternCallLimit from the start of the call.
+// The match itself reads the text through a DeadlineText (deadline_text.h),
+// and ICU's tick callback checks the same deadline, so that a match left
+// behind ends soon after its deadline and frees its worker; the matcher's
+// limit on its backtracking memory stays in force. A wait that ends without
+// an answer, a text over kPatternTextLimit or a pattern over
+// kPatternLengthLimit answers LimitReached, which no caller may take as a
+// pass. What was refused for time is tried again at the next call: only
+// ICU's own "invalid" and the length limit last.
 #pragma once
 
 #include <unicode/unistr.h>
@@ -24,80 +29,70 @@
 #include <cstdint>
 #include <memory>
 
-U_NAMESPACE_BEGIN
-class RegexPattern;
-U_NAMESPACE_END
-
-struct PatternCompile;
-
 enum class RegexMatchResult { Match, NoMatch, InvalidPattern, LimitReached };
 
-// The deadline of one match by the steady clock. It is checked at every
-// chunk of the text ICU reads and at every tick of ICU's step count (each ten
-// thousand saved backtracking states), so that no work between two checks
-// grows with the text: every runaway match found, over texts of 30,000
-// units (up to 100,000 for some), stops within 20 to 30 ms here, where they
-// took up to 2.3 s before (regex_match_test.cpp holds the dearest).
+// The deadline of one match, in processor time of the worker that matches
+// (match_deadline.h). It is checked at every chunk of the text ICU reads and
+// at every tick of ICU's step count (each ten thousand saved backtracking
+// states). Work between two checks is not bounded by it: after each saved
+// state it resumes, ICU runs the pattern on until it next reads a new chunk
+// or saves a state, and some operations (\B, a back-reference to an empty
+// group) do neither, up to about ten operations per unit of the pattern. The
+// caller does not wait for such work: it stops waiting once the worker has
+// had the processor for this long.
 inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
 
-// The longest text, in UTF-16 units, matched against a pattern with capture
-// groups (ICU's count of them, from the compiled pattern; no reading of the
-// pattern's text); a match over a longer text answers LimitReached at once.
-// When a match backtracks, ICU resumes each saved state and runs the pattern
-// on from it, and a back-reference to an empty group succeeds without reading
-// the text or saving a state: neither check sees it. A run of them after a
-// loop that saves a state per character (such as "(?i)(?:a|b)*()" followed by
-// 280 times "\1") costs the text's length times their number, whatever the
-// deadline: 0.15 to 0.24 s over 30,000 units, 50 ms over 10,000, 25 to 32 ms
-// at this limit. Without capture groups, the dearest such run found (empty
-// atomic groups) took 30 ms over 30,000 units and 80 ms over 100,000. A
-// password is some tens of units long.
-inline constexpr int32_t kCaptureGroupTextLimit = 5000;
+// The longest a caller waits, by the clock, for one test of a text against a
+// page's pattern: the compile and the match together. A key or an output
+// call tests at most one page pattern, so this bounds what a pattern adds to
+// it. An ordinary match needs microseconds of processor time; the margin
+// over kPatternMatchDeadline is for a machine so busy that the worker waits
+// for a processor (see doesMatchRegStringExp in the .cpp).
+inline constexpr std::chrono::milliseconds kPatternCallLimit{80};
+
+// The longest text, in UTF-16 units, matched against any page pattern; a
+// match over a longer text answers LimitReached at once. It bounds what a
+// match left behind can still cost its worker: the dearest found (in
+// regex_match_test.cpp) end within some hundreds of milliseconds of one core
+// at this length. A password is some tens of units long.
+inline constexpr int32_t kPatternTextLimit = 5000;
 
 // The longest pattern that is compiled, in UTF-16 units; a pattern written by
 // hand is far shorter. It bounds what a late compile, left to finish on its
-// own, can still cost: the dearest found within it take 0.3 to 1.9 s.
+// own, can still cost: the dearest found within it take 0.15 to 1.9 s.
 inline constexpr int32_t kPatternLengthLimit = 600;
 
-// CompiledPattern: a pattern compiled once, to be matched against any number
-// of texts with doesMatchRegStringExp. It holds the compiled pattern only,
-// never a text it was matched against. A pattern over the length limit is not
-// compiled, and neither is one whose compile is late or one that ICU rejects;
-// matching any of them answers at once.
+// CompiledPattern: a page's pattern, compiled on a worker at its first test
+// and kept, to be matched against any number of texts with
+// doesMatchRegStringExp. It holds the pattern and its compiled form, never a
+// text it was matched against. A compile that is late, or that could not be
+// started (too many jobs running) or ran out of memory, is waited for or
+// started again at the next test. One object may be tested from several
+// threads.
 class CompiledPattern {
  public:
-  // A page's pattern, compiled within kPatternCompileBudget.
   explicit CompiledPattern(const icu::UnicodeString& pattern);
-  // One of the program's own fixed patterns, compiled on the calling thread
-  // without a budget: it is cheap, and a busy machine must not make it late.
-  static CompiledPattern builtIn(const icu::UnicodeString& pattern);
-
   ~CompiledPattern();
   CompiledPattern(CompiledPattern&&) noexcept;
   CompiledPattern& operator=(CompiledPattern&&) noexcept;
   CompiledPattern(const CompiledPattern&) = delete;
   CompiledPattern& operator=(const CompiledPattern&) = delete;
 
- private:
-  CompiledPattern() = default;
-  void take(PatternCompile&& compile);
+  struct State;
 
+ private:
   friend RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const CompiledPattern& pattern);
 
-  std::unique_ptr<icu::RegexPattern> compiled_;
-  // The longest text, in UTF-16 units, a match is tried on (see
-  // kCaptureGroupTextLimit).
-  int32_t longestText_ = INT32_MAX;
-  // What every match answers when there is no compiled pattern.
-  RegexMatchResult withoutPattern_ = RegexMatchResult::LimitReached;
+  std::unique_ptr<State> state_;
 };
 
 // doesMatchRegStringExp answers whether the whole of `text` matches `pattern`
-// (ICU syntax, no flags). The empty pattern is valid and matches only the empty
-// text. InvalidPattern: ICU rejects the pattern. LimitReached: the pattern is
-// over the length limit, or its compile was late or not started (too many
-// running), or ICU ran out of memory compiling it and said so, or it has
-// capture groups and the text is over kCaptureGroupTextLimit, or the match
-// could not be decided by its deadline, or ran out of backtracking memory or
-// of memory.
+// (ICU syntax, no flags), within kPatternCallLimit by the clock. The empty
+// pattern is valid and matches only the empty text. InvalidPattern: ICU
+// rejects the pattern. LimitReached: the pattern is over the length limit, or
+// its compile has not ended within the budget (or could not be started now),
+// or ICU ran out of memory compiling it, or the text is over
+// kPatternTextLimit, or the match could not be started now (too many jobs
+// running), or could not be decided by its deadline or the caller's limit,
+// or ran out of backtracking memory or of memory.
 RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const CompiledPattern& pattern);

@@ -1,7 +1,8 @@
 // The page's two patterns, input2 (each keystroke) and input3 (each output
 // call), in both field forms: the pattern in force follows every change the
-// page makes; a pattern that would take seconds to compile holds the text
-// back once its compile is late; a long pattern that compiles is compiled
+// page makes; every key and output call ends within a bound whatever the
+// pattern, the text held back while its compile or match is late; a late
+// compile is used once it ends; a long pattern that compiles is compiled
 // once, not at every key or call.
 #include <gtest/gtest.h>
 
@@ -9,8 +10,9 @@
 #include <vector>
 
 #include "appkit/ns_text_field.h"
+#include "foundation/pattern_compile.h"
+#include "foundation/pattern_worker_seam.h"
 #include "foundation/regex_match.h"
-#include "foundation/regex_match_seam.h"
 #include "support/hang_bound.h"
 #include "support/password_rules.h"
 #include "support/plugin_harness.h"
@@ -95,7 +97,7 @@ TEST_F(PagePatterns, ThePatternInForceFollowsEachChange) {
   }
 }
 
-TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBack) {
+TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndDearOnesHoldTheTextBackMeanwhile) {
   const std::string typed = "aZ9!aZ9!aZ9!";
   // Each letter and digit alone, then the symbols: some 300 characters.
   std::string spelledOut = "(";
@@ -110,75 +112,161 @@ TEST_F(PagePatterns, LongPatternsCostAtMostOneCompileAndCostlyOnesHoldTheTextBac
   const struct {
     const char* what;
     std::string pattern;
-    bool letsThrough;
+    bool dear;  // its compile takes far longer than the budget, or it is never compiled
   } cases[] = {
-      {"every class spelled out", spelledOut, true},
-      {"some 400 characters of literal alternatives and one class", wordsAndOneClass, true},
-      // Near the length limit and about half a second to compile, once per
-      // value: over the set cost limit, it is not compiled.
-      {"case-insensitive sets up to the limit", "(?i)(?:" + repeated("[\\H]|", 117) + "[\\H])*", false},
+      {"every class spelled out", spelledOut, false},
+      {"some 400 characters of literal alternatives and one class", wordsAndOneClass, false},
+      // Near the length limit and about half a second to compile.
+      {"case-insensitive sets up to the limit", "(?i)(?:" + repeated("[\\H]|", 117) + "[\\H])*", true},
       // Case-insensitive sets nested or repeated: a tenth of a second to a
       // second each to compile, well within the length limit.
-      {"nested sets 5 times", "(?i)" + repeated(kNestedSets, 5), false},
-      {"nested sets 8 times", "(?i)" + repeated(kNestedSets, 8), false},
-      {"nested sets 27 times", "(?i)" + repeated(kNestedSets, 27), false},
-      {"any character 80 times", "(?i)" + repeated("\\p{Any}", 80), false},
-      {"nested sets of non-spaces 42 times", "(?i)" + repeated("[[[[[[\\H]]]]]]", 42), false},
-      {"emoji sequences 46 times", repeated("\\p{RGI_Emoji}", 46), false},
-      {"emoji sequences after \\c\\", "(?i)" + repeated("\\c\\\\p{RGI_Emoji}", 36), false},
-      {"emoji sequences behind an empty quote", repeated("[\\Q\\E:RGI_Emoji:]", 35), false},
-      {"nested sets after \\c\\", "(?i)[" + repeated("\\c\\[", 80) + "\\S" + std::string(81, ']'), false},
-      // What pages were seen to set: each took seconds to compile at every key.
+      {"nested sets 5 times", "(?i)" + repeated(kNestedSets, 5), true},
+      {"nested sets 8 times", "(?i)" + repeated(kNestedSets, 8), true},
+      {"nested sets 27 times", "(?i)" + repeated(kNestedSets, 27), true},
+      {"any character 80 times", "(?i)" + repeated("\\p{Any}", 80), true},
+      {"nested sets of non-spaces 42 times", "(?i)" + repeated("[[[[[[\\H]]]]]]", 42), true},
+      {"emoji sequences 46 times", repeated("\\p{RGI_Emoji}", 46), true},
+      {"emoji sequences after \\c\\", "(?i)" + repeated("\\c\\\\p{RGI_Emoji}", 36), true},
+      {"emoji sequences behind an empty quote", repeated("[\\Q\\E:RGI_Emoji:]", 35), true},
+      {"nested sets after \\c\\", "(?i)[" + repeated("\\c\\[", 80) + "\\S" + std::string(81, ']'), true},
+      // What pages were seen to set: each took seconds to compile at every
+      // key. Over the length limit, neither is compiled.
       {"a thousand case-insensitive set differences",
-       repeated("(?i)[\\p{Any}--[a]]|", 999) + "(?i)[\\p{Any}--[a]]", false},
-      {"a* 200,000 times", repeated("a*", 200000), false},
+       repeated("(?i)[\\p{Any}--[a]]|", 999) + "(?i)[\\p{Any}--[a]]", true},
+      {"a* 200,000 times", repeated("a*", 200000), true},
   };
   for (const Mode& mode : kModes) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(mode.name) + ": " + c.what);
-      // The late compiles of the cases before end first: while a few still
-      // run, any further pattern is held back without a compile.
-      ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
+      // The late compiles of the cases before end first, so that this one
+      // is late rather than refused at the cap.
+      ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(120)));
       // input2, from the embed parameters: every key is matched against it.
+      // A dear pattern holds the first key back, its compile late; what
+      // follows depends on when the compile ends, and each key is bounded.
       veilhost::Instance& typing = open(mode.minor, {{"input2", c.pattern}});
-      EXPECT_LT(millisecondsTaken([&] { typing.typeText(typed); }), 4 * kHangBoundMs);
-      EXPECT_EQ(text(typing), c.letsThrough ? typed : "");
+      for (std::size_t i = 0; i < typed.size(); ++i) {
+        EXPECT_LT(millisecondsTaken([&] { typing.typeText(typed.substr(i, 1)); }), kHangBoundMs);
+        if (i == 0 && c.dear) {
+          EXPECT_EQ(text(typing), "");
+        }
+      }
+      if (!c.dear) {
+        EXPECT_EQ(text(typing), typed);
+      }
 
       // input3, set by the page: every output call checks the text against it.
       veilhost::Instance& calling = open(mode.minor);
       veilhost::ScriptObject& obj = page(calling);
       calling.typeText(typed);
       ASSERT_TRUE(obj.setProperty("input3", Value::string(c.pattern)));
-      double ms = 0;
       auto call = [&](const char* method) {
         veilhost::CallResult r;
-        ms += millisecondsTaken([&] { r = obj.invoke(method); });
+        EXPECT_LT(millisecondsTaken([&] { r = obj.invoke(method); }), kHangBoundMs) << method;
         EXPECT_TRUE(r.answered);
         return r;
       };
+      if (c.dear) {
+        EXPECT_EQ(call("get_output5").result, Value::int32(1)) << "the compile is late";
+      }
       for (int round = 0; round < 2; ++round) {
         for (const char* method : {"get_output1", "get_output2", "get_output21"}) {
           SCOPED_TRACE(method);
-          EXPECT_EQ(call(method).hasResult, c.letsThrough && std::string(method) != "get_output21")
-              << "get_output21 has no SM2 key";
-          EXPECT_EQ(call("get_output5").result, Value::int32(c.letsThrough ? 0 : 1));
+          const veilhost::CallResult r = call(method);
+          const veilhost::CallResult mismatch = call("get_output5");
+          if (c.dear) continue;
+          EXPECT_EQ(r.hasResult, std::string(method) != "get_output21") << "get_output21 has no SM2 key";
+          EXPECT_EQ(mismatch.result, Value::int32(0));
         }
       }
-      EXPECT_LT(ms, 4 * kHangBoundMs);
     }
   }
 }
 
+// A compile that is late (here, made so by the test) holds the text back,
+// key by key and call by call, and is used once it ends: the page's rule and
+// filter then decide, with no need to set them again.
+TEST_F(PagePatterns, ALateCompileIsUsedOnceItEnds) {
+  const std::string rule = testing_support::kPropertyRule;
+  for (const Mode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(120)));
+    pattern_worker_seam::delayCompiles(kPatternCompileBudget * 5);
+    veilhost::Instance& instance = open(mode.minor, {{"input2", "[!-~]*"}, {"input3", rule}});
+    veilhost::ScriptObject& obj = page(instance);
+    instance.typeText("P");
+    EXPECT_EQ(text(instance), "") << "the filter's compile is late";
+    pattern_worker_seam::delayCompiles(std::chrono::milliseconds(0));
+    ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(120)));
+    instance.typeText("Passw0rd!");
+    EXPECT_EQ(text(instance), "Passw0rd!") << "the filter's compile, ended, is used";
+
+    pattern_worker_seam::delayCompiles(kPatternCompileBudget * 5);
+    EXPECT_FALSE(obj.invoke("get_output1").hasResult) << "the rule's compile is late";
+    EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(1));
+    pattern_worker_seam::delayCompiles(std::chrono::milliseconds(0));
+    ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(120)));
+    EXPECT_TRUE(obj.invoke("get_output1").hasResult) << "the rule's compile, ended, is used";
+    EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(0));
+  }
+}
+
+// Work ICU does between two of its checks, which no check can cut short: the
+// patterns that cost most per call found. Over any text the field takes,
+// each key and output call ends within the bound, in both modes, and holds
+// the text back.
+TEST_F(PagePatterns, WorkBetweenTwoChecksIsBoundedPerKeyAndCall) {
+  const std::string backReferences = [] {
+    std::string pattern = "(?i)()" + repeated("(?:|)", 14);
+    while (pattern.size() + 6 < 600) pattern += "\\1{10}";
+    return pattern + "x";
+  }();
+  const std::string boundaryTests = "(?:a|b)*" + repeated("\\B", 295) + "c";
+  const std::string short1 = "a";
+  const std::string atTheLimit(kPatternTextLimit, 'a');
+  const std::string far(30000, 'a');
+  for (const Mode& mode : kModes) {
+    for (const std::string* pattern : {&backReferences, &boundaryTests}) {
+      for (const std::string* typed : {&short1, &atTheLimit, &far}) {
+        SCOPED_TRACE(std::string(mode.name) + ": " + pattern->substr(0, 20) + " over " +
+                     std::to_string(typed->size()));
+        veilhost::Instance& instance = open(mode.minor, {{"input4", "100000"}});
+        veilhost::ScriptObject& obj = page(instance);
+        place(instance, *typed);
+        ASSERT_TRUE(obj.setProperty("input3", Value::string(*pattern)));
+        for (const char* method : {"get_output5", "get_output1", "get_output5", "get_output2"}) {
+          SCOPED_TRACE(method);
+          veilhost::CallResult r;
+          EXPECT_LT(millisecondsTaken([&] { r = obj.invoke(method); }), kHangBoundMs / 2);
+          if (std::string(method) == "get_output5") {
+            EXPECT_EQ(r.result, Value::int32(1));
+          } else {
+            EXPECT_FALSE(r.hasResult);
+          }
+        }
+        ASSERT_TRUE(obj.setProperty("input2", Value::string(*pattern)));
+        for (int key = 0; key < 2; ++key) {
+          EXPECT_LT(millisecondsTaken([&] { instance.typeText("a"); }), kHangBoundMs / 2);
+        }
+        EXPECT_EQ(text(instance), *typed);
+        // The matches left behind end on their own, within well under a
+        // second of one core each.
+        ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(10)));
+      }
+    }
+  }
+}
 
 // Patterns whose match saves few backtracking states but does long work
 // between them, growing with the text: back-references over a thousand
-// letters, and scans in look-aheads and possessive groups over thirty
-// thousand units. With the step count alone each output call took from a
-// second to nearly two, and keys in the hosted field as long. Each call and
-// key now ends at the deadline and holds the text back.
+// letters, and scans in look-aheads and possessive groups over texts at the
+// limit. With the step count alone each output call took from a second to
+// nearly two over thirty thousand units, and keys in the hosted field as
+// long. Each call and key now ends soon after the deadline and holds the
+// text back.
 TEST_F(PagePatterns, SlowMatchesHoldTheTextBack) {
   const std::string letters(1000, 'a');
-  const std::string ffi = repeated("\xEF\xAC\x83", 30000);  // U+FB03, folded to three letters
+  const std::string ffi = repeated("\xEF\xAC\x83", kPatternTextLimit);  // U+FB03, folded to three letters
   const struct {
     std::string pattern;
     const std::string& text;
@@ -220,25 +308,23 @@ TEST_F(PagePatterns, SlowMatchesHoldTheTextBack) {
   }
 }
 
-// A pattern with capture groups is matched only over a text up to
-// kCaptureGroupTextLimit units: beyond it the text is held back at once,
-// whether it arrives in one paste (the hosted field matches the whole
-// proposed text against input2) or is checked by an output call against
-// input3; up to it, the pattern decides as ever. A pattern without them
-// decides over any length.
-TEST_F(PagePatterns, PatternsWithCaptureGroupsHoldBackTextsOverTheirLimit) {
+// Every page pattern is matched only over a text up to kPatternTextLimit
+// units: beyond it the text is held back at once, whether it arrives in one
+// paste (the hosted field matches the whole proposed text against input2) or
+// is checked by an output call against input3; up to it, the pattern decides
+// as ever.
+TEST_F(PagePatterns, PatternsHoldBackTextsOverTheTextLimit) {
   const struct {
     const char* what;
     std::string pattern;  // matches any run of the letter a
-    bool limited;
   } cases[] = {
-      {"a back-reference", "(a)\\1*", true},
-      {"a named back-reference", "(?<n>a)\\k<n>*", true},
-      {"a group without a back-reference", "(?i)(a)*", true},
-      {"a look-ahead", "(?=a*$)a*", false},
-      {"two word-boundary tests", "\\ba*\\b", false},
+      {"a back-reference", "(a)\\1*"},
+      {"a named back-reference", "(?<n>a)\\k<n>*"},
+      {"a group without a back-reference", "(?i)(a)*"},
+      {"a look-ahead", "(?=a*$)a*"},
+      {"two word-boundary tests", "\\ba*\\b"},
   };
-  const std::string atTheLimit(kCaptureGroupTextLimit, 'a');
+  const std::string atTheLimit(kPatternTextLimit, 'a');
   const std::string far(30000, 'a');
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,10 +334,10 @@ TEST_F(PagePatterns, PatternsWithCaptureGroupsHoldBackTextsOverTheirLimit) {
       instance.press(pasted(atTheLimit));
       EXPECT_EQ(text(instance), atTheLimit);
       instance.press(pasted("a"));
-      EXPECT_EQ(text(instance), c.limited ? atTheLimit : atTheLimit + "a");
+      EXPECT_EQ(text(instance), atTheLimit);
       page(instance).invoke("ClearSeCtrl");
       EXPECT_LT(millisecondsTaken([&] { instance.press(pasted(far)); }), kHangBoundMs);
-      EXPECT_EQ(text(instance), c.limited ? "" : far);
+      EXPECT_EQ(text(instance), "");
     }
     for (const Mode& mode : kModes) {
       SCOPED_TRACE(std::string("input3, ") + mode.name);
@@ -262,7 +348,7 @@ TEST_F(PagePatterns, PatternsWithCaptureGroupsHoldBackTextsOverTheirLimit) {
         place(instance, typed);
         ASSERT_EQ(text(instance).size(), typed.size());
         ASSERT_TRUE(object.setProperty("input3", Value::string(c.pattern)));
-        const bool passes = !c.limited || typed == atTheLimit;
+        const bool passes = typed == atTheLimit;
         veilhost::CallResult r;
         EXPECT_LT(millisecondsTaken([&] { r = object.invoke("get_output1"); }), kHangBoundMs);
         EXPECT_EQ(r.hasResult, passes);

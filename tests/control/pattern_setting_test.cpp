@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/regex_match_seam.h"
+#include "foundation/pattern_worker_seam.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ TEST(PatternSetting, TheCompiledPatternFollowsEachValue) {
 
   // One compile per reading serves every use of the value; a new value is
   // compiled afresh, once per reading again.
-  regex_match_seam::startCountingCompiles();
+  pattern_worker_seam::startCountingCompiles();
   ASSERT_TRUE(setting.assign("[a-z]+"));
   for (int use = 0; use < 3; ++use) {
     EXPECT_EQ(matchOf("abc", setting.compiledFromDefaultEncoding()), R::Match);
     EXPECT_EQ(matchOf("abc", setting.compiledFromUTF8()), R::Match);
   }
-  EXPECT_EQ(regex_match_seam::compilesSinceStart(), 2);
+  EXPECT_EQ(pattern_worker_seam::compilesSinceStart(), 2);
 
   ASSERT_TRUE(setting.assign("[0-9]+"));
   for (int use = 0; use < 3; ++use) {
@@ -37,8 +37,8 @@ TEST(PatternSetting, TheCompiledPatternFollowsEachValue) {
     EXPECT_EQ(matchOf("abc", setting.compiledFromUTF8()), R::NoMatch);
     EXPECT_EQ(matchOf("123", setting.compiledFromUTF8()), R::Match);
   }
-  EXPECT_EQ(regex_match_seam::compilesSinceStart(), 4);
-  regex_match_seam::stopCountingCompiles();
+  EXPECT_EQ(pattern_worker_seam::compilesSinceStart(), 4);
+  pattern_worker_seam::stopCountingCompiles();
 
   setting.release();
   EXPECT_EQ(setting.compiledFromDefaultEncoding(), nullptr);

@@ -20,7 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using R = RegexMatchResult;
 
-const Clock::time_point kFarOff = Clock::now() + std::chrono::hours(24);
+// A deadline no test reaches.
+constexpr std::chrono::hours kFarOff{24};
 
 // Units that matter at a chunk's edge: a surrogate pair, a combining mark, a
 // format character, a letter that folds to two, and plain letters.
@@ -56,7 +57,8 @@ TEST(DeadlineText, ReadsTheSameCodePointsEitherWay) {
   for (int length : {0, 1, 2, 3, 5, 31, 32, 33, 63, 64, 65, 200}) texts.push_back(randomText(rng, length));
   for (const icu::UnicodeString& text : texts) {
     SCOPED_TRACE(text.length());
-    DeadlineText readable(text, kFarOff);
+    MatchDeadline farOff(kFarOff);
+    DeadlineText readable(text, farOff);
     UText* ut = readable.utext();
     ASSERT_NE(ut, nullptr);
     EXPECT_EQ(utext_nativeLength(ut), text.length());
@@ -97,7 +99,8 @@ TEST(DeadlineText, ReadsTheSameCodePointsEitherWay) {
 
 TEST(DeadlineText, ClonesShareTheTextAndExtractCopiesWhatIsAsked) {
   const icu::UnicodeString text = icu::UnicodeString(40, u'a', 40) + u"\U0001F600" + icu::UnicodeString(40, u'b', 40);
-  DeadlineText readable(text, kFarOff);
+  MatchDeadline farOff(kFarOff);
+  DeadlineText readable(text, farOff);
   UErrorCode status = U_ZERO_ERROR;
   UText* shallow = utext_clone(nullptr, readable.utext(), false, true, &status);
   ASSERT_TRUE(U_SUCCESS(status));
@@ -125,7 +128,8 @@ TEST(DeadlineText, ClonesShareTheTextAndExtractCopiesWhatIsAsked) {
 
 TEST(DeadlineText, NothingIsReadOnceTheDeadlineHasPassed) {
   const icu::UnicodeString text(100, u'a', 100);
-  DeadlineText readable(text, Clock::now() - std::chrono::milliseconds(1));
+  MatchDeadline passed(std::chrono::nanoseconds(0));
+  DeadlineText readable(text, passed);
   UText* ut = readable.utext();
   utext_setNativeIndex(ut, 50);
   EXPECT_EQ(utext_next32(ut), U_SENTINEL);
@@ -273,16 +277,21 @@ TEST(DeadlineText, MatchesEndSoonAfterAnyDeadline) {
     const icu::UnicodeString text = randomText(rng, static_cast<int>(50 + rng() % 3000));
     // Early deadlines for the clusters, where the reads are few.
     const auto delay = std::chrono::microseconds(rng() % (i < 60 * clusters.size() ? 200 : 3000));
-    const Clock::time_point deadline = Clock::now() + delay;
+    const Clock::time_point end = Clock::now() + delay;
+    MatchDeadline deadline(delay);
     DeadlineText readable(text, deadline);
     std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
     matcher->reset(readable.utext());
     matcher->setMatchCallback(
-        [](const void* end, int32_t) -> UBool { return Clock::now() < *static_cast<const Clock::time_point*>(end); },
+        [](const void* context, int32_t) -> UBool {
+          return !static_cast<MatchDeadline*>(const_cast<void*>(context))->passed();
+        },
         &deadline, status);
     matcher->matches(status);
     std::string p8;
-    EXPECT_LT(Clock::now() - deadline, std::chrono::milliseconds(100)) << pattern.toUTF8String(p8);
+    // The deadline counts this thread's processor time, which a machine busy
+    // with other builds lets run behind the clock: a generous bound.
+    EXPECT_LT(Clock::now() - end, std::chrono::milliseconds(250)) << pattern.toUTF8String(p8);
   }
 }
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "foundation/pattern_compile.h"
-#include "foundation/regex_match_seam.h"
+#include "foundation/pattern_worker.h"
+#include "foundation/pattern_worker_seam.h"
 #include "support/hang_bound.h"
 #include "support/password_rules.h"
 
@@ -21,10 +23,6 @@ using R = RegexMatchResult;
 // The test of a pattern compiled for this one call.
 R matchOf(const icu::UnicodeString& text, const icu::UnicodeString& pattern) {
   return doesMatchRegStringExp(text, CompiledPattern(pattern));
-}
-
-R matchOf(const char16_t* text, const char16_t* pattern) {
-  return matchOf(icu::UnicodeString(text), icu::UnicodeString(pattern));
 }
 
 R matchOf(const std::string& utf8Text, const std::string& utf8Pattern) {
@@ -120,22 +118,22 @@ TEST(RegexMatch, PatternsBeyondTheLengthLimitAreNotCompiled) {
   }
 }
 
-// Waits for the compiles a test left running, so that none outlives it.
-class LateCompiles : public testing::Test {
+// Leaves no job running and no test control on after a test.
+class LateJobs : public testing::Test {
  protected:
   void TearDown() override {
-    regex_match_seam::delayCompiles(std::chrono::milliseconds(0));
-    EXPECT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
-    regex_match_seam::stopCountingCompiles();
+    pattern_worker_seam::delayCompiles(std::chrono::milliseconds(0));
+    pattern_worker_seam::sleepInsideMatches(std::chrono::milliseconds(0));
+    EXPECT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(120)));
+    pattern_worker_seam::stopCountingCompiles();
   }
 };
 
 // Within the length limit, a compile can still take a second: each of these
 // took from 0.15 to 1.9 s to compile, whatever a reading of its text would
 // say of it (\Q\E and \c\ hide what follows from such a reading). The wait
-// for it ends at the budget, and every test against it answers that it could
-// not finish.
-TEST_F(LateCompiles, DearCompilesAreGivenUpAtTheBudget) {
+// for it ends at the budget, and the test answers that it could not finish.
+TEST_F(LateJobs, DearCompilesAreWaitedForUpToTheBudget) {
   const std::string nested = "[[[[[[[[[[\\S]]]]]]]]]]";
   const struct {
     std::string pattern;
@@ -156,41 +154,97 @@ TEST_F(LateCompiles, DearCompilesAreGivenUpAtTheBudget) {
     EXPECT_LT(millisecondsTaken([&] { outcome = matchOf("a", c.pattern); }), kHangBoundMs);
     EXPECT_EQ(outcome, R::LimitReached);
     // One at a time, so that each is late rather than refused.
-    ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
+    ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(120)));
   }
 }
 
-// A late compile answers at the budget, and its thread finishes on its own;
-// the compiled form keeps answering LimitReached for that value. No more than
-// kCompilesRunningLimit run at once: past it, a pattern answers at once
-// without a compile.
-TEST_F(LateCompiles, LateCompilesAreGivenUpAndBounded) {
-  ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
-  regex_match_seam::startCountingCompiles();
-  regex_match_seam::delayCompiles(std::chrono::seconds(2));
+// A late compile is kept: each test waits for it up to the budget and holds
+// the text back meanwhile, and the first test after it has ended uses what it
+// built, without a second compile.
+TEST_F(LateJobs, ALateCompileIsUsedOnceItEnds) {
+  ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(120)));
+  pattern_worker_seam::startCountingCompiles();
+  pattern_worker_seam::delayCompiles(kPatternCompileBudget * 4);
+  const CompiledPattern pattern(u"[a-z]+");
+  int refused = 0;
+  R outcome = R::LimitReached;
+  const double ms = millisecondsTaken([&] {
+    while ((outcome = doesMatchRegStringExp(u"abc", pattern)) == R::LimitReached) ++refused;
+  });
+  EXPECT_EQ(outcome, R::Match);
+  EXPECT_GE(refused, 1) << "the first test finds the compile late";
+  EXPECT_LE(refused, 4) << "each test waits for it up to the budget";
+  EXPECT_LT(ms, kHangBoundMs);
+  EXPECT_EQ(pattern_worker_seam::compilesSinceStart(), 1);
+  EXPECT_EQ(doesMatchRegStringExp(u"ab1", pattern), R::NoMatch);
+  EXPECT_EQ(pattern_worker_seam::compilesSinceStart(), 1);
+}
+
+// No more than kPatternJobsLimit jobs run at once: past it, a test answers at
+// once without starting a compile, and the pattern is compiled at a later
+// test, once there is room. The late ones are used once they end, and only
+// ICU's "invalid" lasts.
+TEST_F(LateJobs, APatternRefusedAtTheCapIsCompiledAtALaterTest) {
+  ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(120)));
+  pattern_worker_seam::startCountingCompiles();
+  pattern_worker_seam::delayCompiles(std::chrono::seconds(1));
   std::vector<CompiledPattern> late;
-  for (int i = 0; i < kCompilesRunningLimit; ++i) {
-    double ms = millisecondsTaken([&] { late.emplace_back(u"[a-z]+"); });
+  for (int i = 0; i < kPatternJobsLimit; ++i) {
+    late.emplace_back(u"[a-z]+");
+    double ms = millisecondsTaken([&] { EXPECT_EQ(doesMatchRegStringExp(u"abc", late.back()), R::LimitReached); });
     EXPECT_GE(ms, kPatternCompileBudget.count() * 0.9);
     EXPECT_LT(ms, kHangBoundMs);
-    EXPECT_EQ(doesMatchRegStringExp(u"abc", late.back()), R::LimitReached) << "a late compile holds text back";
   }
-  EXPECT_EQ(regex_match_seam::compilesRunning(), kCompilesRunningLimit);
-  EXPECT_EQ(regex_match_seam::compilesSinceStart(), kCompilesRunningLimit);
+  EXPECT_EQ(pattern_worker_seam::jobsRunning(), kPatternJobsLimit);
+  EXPECT_EQ(pattern_worker_seam::compilesSinceStart(), kPatternJobsLimit);
 
-  R refused = R::Match;
-  EXPECT_LT(millisecondsTaken([&] { refused = matchOf(u"abc", u"[a-z]+"); }), kPatternCompileBudget.count());
-  EXPECT_EQ(refused, R::LimitReached);
-  EXPECT_EQ(regex_match_seam::compilesSinceStart(), kCompilesRunningLimit) << "no compile started";
+  const CompiledPattern refused(u"[a-z]+");
+  const CompiledPattern invalid(u"(");
+  for (const CompiledPattern* pattern : {&refused, &invalid}) {
+    R outcome = R::Match;
+    EXPECT_LT(millisecondsTaken([&] { outcome = doesMatchRegStringExp(u"abc", *pattern); }),
+              kPatternCompileBudget.count());
+    EXPECT_EQ(outcome, R::LimitReached);
+  }
+  EXPECT_EQ(pattern_worker_seam::compilesSinceStart(), kPatternJobsLimit) << "no compile started";
 
-  // Once they have ended, compiles in time decide again, and the late ones
-  // still answer as they did.
-  regex_match_seam::delayCompiles(std::chrono::milliseconds(0));
-  ASSERT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(60)));
-  EXPECT_EQ(regex_match_seam::compilesRunning(), 0);
-  EXPECT_EQ(matchOf(u"abc", u"[a-z]+"), R::Match);
-  EXPECT_EQ(matchOf(u"ab(", u"("), R::InvalidPattern);
-  for (const CompiledPattern& pattern : late) EXPECT_EQ(doesMatchRegStringExp(u"abc", pattern), R::LimitReached);
+  pattern_worker_seam::delayCompiles(std::chrono::milliseconds(0));
+  ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(60)));
+  EXPECT_EQ(doesMatchRegStringExp(u"abc", refused), R::Match);
+  EXPECT_EQ(doesMatchRegStringExp(u"ab(", invalid), R::InvalidPattern);
+  EXPECT_EQ(pattern_worker_seam::compilesSinceStart(), kPatternJobsLimit + 2);
+  for (const CompiledPattern& pattern : late) EXPECT_EQ(doesMatchRegStringExp(u"abc", pattern), R::Match);
+  EXPECT_EQ(pattern_worker_seam::compilesSinceStart(), kPatternJobsLimit + 2) << "the late ones were kept";
+  EXPECT_EQ(doesMatchRegStringExp(u"ab(", invalid), R::InvalidPattern) << "invalid lasts";
+}
+
+// A match counts the processor time its worker had, not the time the clock
+// shows: a worker kept waiting (here, asleep inside ICU's match) well past
+// the deadline still decides an ordinary rule. The caller's wait has a bound
+// by the clock all the same: a worker kept waiting past it is not waited
+// for.
+TEST_F(LateJobs, AWorkerKeptWaitingDoesNotRefuse) {
+  const std::string rule = testing_support::kPropertyRule;
+  const struct {
+    std::chrono::milliseconds sleep;
+    R expected;
+  } cases[] = {
+      {kPatternMatchDeadline * 2, R::Match},
+      {kPatternCallLimit * 3, R::LimitReached},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sleep.count());
+    const CompiledPattern pattern(icu::UnicodeString::fromUTF8(rule));
+    ASSERT_EQ(doesMatchRegStringExp(u"Passw0rd!", pattern), R::Match) << "compiled first";
+    pattern_worker_seam::sleepInsideMatches(c.sleep);
+    R outcome = R::NoMatch;
+    const double ms = millisecondsTaken([&] { outcome = doesMatchRegStringExp(u"Passw0rd!", pattern); });
+    pattern_worker_seam::sleepInsideMatches(std::chrono::milliseconds(0));
+    EXPECT_EQ(outcome, c.expected);
+    EXPECT_GE(ms, std::min(c.sleep, kPatternCallLimit).count() * 0.9);
+    EXPECT_LT(ms, kHangBoundMs);
+    ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(10)));
+  }
 }
 
 // Password rules with properties and POSIX-like classes compile in about a
@@ -240,7 +294,7 @@ TEST(RegexMatch, RunawayMatchesStopAtTheirDeadline) {
       {"([a-zA-Z0-9!]+)+$x", "Passw0rd!Passw0rd!Passw0rd!x", "an end followed by x never matches"},
       {"(a+)+b|a+", a28, "the second alternative would match after the first one's search"},
       {"(?:(?:a?)*){30}b|a", "a", "one character is enough to run away"},
-      {"(a|b)*", repeated("ab", 300000), "backtracking memory runs out first"},
+      {"(a|b)*", repeated("ab", 300000), "over the text limit: held back at once"},
       // Few saved states but long work between them: the step count alone let
       // each of these run for a second.
       {"(?i)(a+)(?:(?=\\1\\1\\1\\1\\1\\1\\1\\1)a|a)*b", a1000, "eight case-insensitive back-references"},
@@ -262,34 +316,34 @@ TEST(RegexMatch, RunawayMatchesStopAtTheirDeadline) {
 // backtracking state, so that ICU's step count never ticks: scans in
 // look-arounds, atomic groups and possessive repeats, back-references, and
 // word-boundary tests looking back over combining marks. Read a chunk at a
-// time through the deadline, each stops at it over any length; without it,
-// each took from 0.4 s to seconds here.
+// time through the deadline, each stops soon after it; without it, each took
+// from 0.4 s to seconds here over 30,000 units (the times given).
 TEST(RegexMatch, MatchesThatReReadTheTextStopAtTheirDeadline) {
   const std::string ffi = "\xEF\xAC\x83";   // U+FB03, folded to three letters
   const std::string zwsp = "\xE2\x80\x8B";  // U+200B, a format character
   const std::string acute = "\xCC\x81";     // U+0301, a combining mark
+  const int limit = kPatternTextLimit;
   const struct {
     std::string pattern;
     std::string text;
     const char* why;
   } cases[] = {
-      {"(?:" + repeated("(\\Q\\E?=[\\w]*)", 39) + "[\\s\\S])*c", repeated(ffi, 30000),
+      {"(?:" + repeated("(\\Q\\E?=[\\w]*)", 39) + "[\\s\\S])*c", repeated(ffi, limit),
        "look-aheads behind an empty quote: 1.6 s"},
-      {"(?:(?:[\\w]*)?+c|[\\s\\S])*d", repeated(ffi, 30000), "a possessive group: 0.9 s"},
-      {"(?:(?:[\\w]*){1}+c|[\\s\\S])*b", repeated(ffi, 30000), "a counted possessive group: 1.0 to 1.4 s"},
-      {"(?:" + repeated("(?=[\\w]*)", 60) + "[\\s\\S])*c", repeated(ffi, 30000),
+      {"(?:(?:[\\w]*)?+c|[\\s\\S])*d", repeated(ffi, limit), "a possessive group: 0.9 s"},
+      {"(?:(?:[\\w]*){1}+c|[\\s\\S])*b", repeated(ffi, limit), "a counted possessive group: 1.0 to 1.4 s"},
+      {"(?:" + repeated("(?=[\\w]*)", 60) + "[\\s\\S])*c", repeated(ffi, limit),
        "60 look-aheads at a scan of word characters: 1.3 s"},
-      {"(?:(?>" + repeated("(?=[^c]*)", 64) + "[\\s\\S])|a)*c", repeated(ffi, 30000),
+      {"(?:(?>" + repeated("(?=[^c]*)", 64) + "[\\s\\S])|a)*c", repeated(ffi, limit),
        "64 look-aheads at a scan in an atomic group"},
-      {"(?:a(?=[^c]*$))*b", std::string(100000, 'a'), "a scan in a repeated look-ahead"},
       {"(?:" + repeated("\\B", 280) + "[\\s\\S]|[\\s\\S])*c", repeated(zwsp, 1000),
-       "280 word-boundary tests over format characters: 2.3 s"},
-      {"[\\s\\S]*(?:\\B){1000000}c", repeated(acute, 30000), "one test repeated at the end of combining marks"},
-      {"(?i)(a*)" + repeated("\\1", 100) + "b", std::string(kCaptureGroupTextLimit, 'a'),
+       "280 word-boundary tests over 1,000 format characters: 2.3 s"},
+      {"[\\s\\S]*(?:\\B){1000000}c", repeated(acute, limit), "one test repeated at the end of combining marks"},
+      {"(?i)(a*)" + repeated("\\1", 100) + "b", std::string(limit, 'a'),
        "a case-insensitive back-reference a hundred times"},
-      {"(?i)([\\s\\S]*)" + repeated("(?=\\1)", 96) + "b", repeated(ffi, kCaptureGroupTextLimit),
+      {"(?i)([\\s\\S]*)" + repeated("(?=\\1)", 96) + "b", repeated(ffi, limit),
        "96 case-insensitive look-aheads at a back-reference"},
-      {"(?i)([\\s\\S]*)(?:" + repeated("(?=\\1\\1\\1\\1\\1)", 40) + "){1000000}b", repeated(ffi, kCaptureGroupTextLimit),
+      {"(?i)([\\s\\S]*)(?:" + repeated("(?=\\1\\1\\1\\1\\1)", 40) + "){1000000}b", repeated(ffi, limit),
        "forty look-aheads at five back-references each, in a repeat counted a million times"},
   };
   for (const auto& c : cases) {
@@ -301,12 +355,55 @@ TEST(RegexMatch, MatchesThatReReadTheTextStopAtTheirDeadline) {
   }
 }
 
-// A pattern with capture groups (as ICU counts them) is matched only over a
-// text up to kCaptureGroupTextLimit units: a back-reference to an empty group
-// does its work without reading the text, which the deadline cannot stop.
-// Without capture groups, nothing limits the text.
-TEST(RegexMatch, PatternsWithCaptureGroupsAreMatchedUpToTheirTextLimit) {
-  const int limit = kCaptureGroupTextLimit;
+// Work ICU does between two of its checks: after each saved state it resumes,
+// it runs the pattern on, and \B or a back-reference to an empty group
+// succeed without reading a new chunk or saving a state, up to some ten
+// operations per unit of the pattern. The caller does not wait for it: each
+// test ends once the worker has had the processor for the deadline (within
+// the call limit by the clock), and the match left behind ends on its worker
+// within well under a second of one core.
+TEST_F(LateJobs, WorkBetweenTwoChecksIsNotWaitedFor) {
+  const auto toLength = [](std::string pattern, const std::string& piece, std::size_t units) {
+    while (pattern.size() + piece.size() <= units) pattern += piece;
+    return pattern;
+  };
+  const std::string emptyGroups = "(?i)()" + repeated("(?:|)", 14);
+  const std::string namedGroups = "(?i)(?<n>)" + repeated("(?:|)", 14);
+  const std::string as(kPatternTextLimit, 'a');
+  const struct {
+    std::string pattern;
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {toLength(emptyGroups, "\\1{10}", 599) + "x", "a", "empty alternatives, then back-references: one letter"},
+      {toLength(emptyGroups, "\\1{10}", 599) + "x", as, "the same at the text limit"},
+      {toLength(namedGroups, "\\k<n>{10}", 599) + "x", "a", "named back-references"},
+      {"(?:a|b)*" + repeated("\\B", 295) + "c", as, "295 tests of \\B after a loop, no capture group"},
+      {"(?w)(?:a|b)*" + repeated("\\B", 290) + "c", as, "290 of them in word mode"},
+      {"(?:a|b)*" + repeated("(?>)", 145) + "b", as, "145 empty atomic groups"},
+      {"(?i)(?:a|b)*()" + repeated("\\1", 280) + "b", as, "280 back-references to an empty group"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_LE(c.pattern.size(), static_cast<std::size_t>(kPatternLengthLimit));
+    const CompiledPattern pattern(icu::UnicodeString::fromUTF8(c.pattern));
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(c.text);
+    for (int round = 0; round < 2; ++round) {
+      R outcome = R::Match;
+      const double ms = millisecondsTaken([&] { outcome = doesMatchRegStringExp(text, pattern); });
+      // Some end within the deadline at this length and decide: none matches.
+      EXPECT_NE(outcome, R::Match);
+      EXPECT_LT(ms, kHangBoundMs / 2) << "the call limit is " << kPatternCallLimit.count() << " ms";
+      // Each round finds a worker free.
+      EXPECT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(10)));
+    }
+  }
+}
+
+// Every pattern is matched only over a text up to kPatternTextLimit units,
+// with capture groups or without: a longer text answers at once.
+TEST(RegexMatch, PatternsAreMatchedUpToTheTextLimit) {
+  const int limit = kPatternTextLimit;
   const std::string deseret = "\xF0\x90\x90\x80";  // U+10400, two units
   const PatternCase cases[] = {
       {"([a-z])\\1*", std::string(limit, 'a'), R::Match, "a back-reference at the limit"},
@@ -314,14 +411,13 @@ TEST(RegexMatch, PatternsWithCaptureGroupsAreMatchedUpToTheirTextLimit) {
       {"([\\s\\S])\\1*", repeated(deseret, limit / 2), R::Match, "the limit counts units: half as many characters"},
       {"([\\s\\S])\\1*", repeated(deseret, limit / 2 + 1), R::LimitReached, "one character over, two units"},
       {"(?<n>[a-z])\\k<n>*", std::string(limit + 1, 'a'), R::LimitReached, "a named group"},
-      {"([a-z])+", std::string(limit + 1, 'a'), R::LimitReached, "a group without a back-reference"},
       {"(a+)\\1", "aaaa", R::Match, "a short text decides"},
       {"(a+)\\1", "aaa", R::NoMatch, "a short text decides, either way"},
-      {"(?i)(?:a|b)*()" + repeated("\\1", 280) + "b", std::string(30000, 'a'), R::LimitReached,
-       "280 back-references to an empty group: 0.15 to 0.24 s over 30,000 letters"},
-      {"(?:[a-z])+", std::string(30000, 'a'), R::Match, "no capture group"},
-      {"(?=.*[0-9]).*", "1" + std::string(30000, 'a'), R::Match, "a look-ahead"},
-      {"\\b[a-z]+\\b", std::string(30000, 'a'), R::Match, "word-boundary tests"},
+      {"(?:[a-z])+", std::string(limit, 'a'), R::Match, "no capture group, at the limit"},
+      {"(?:[a-z])+", std::string(limit + 1, 'a'), R::LimitReached, "no capture group, one letter over it"},
+      {"(?=.*[0-9]).*", "1" + std::string(limit - 1, 'a'), R::Match, "a look-ahead"},
+      {"\\b[a-z]+\\b", std::string(limit, 'a'), R::Match, "word-boundary tests"},
+      {"\\b[a-z]+\\b", std::string(30000, 'a'), R::LimitReached, "word-boundary tests, far over the limit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -334,15 +430,15 @@ TEST(RegexMatch, PatternsWithCaptureGroupsAreMatchedUpToTheirTextLimit) {
 // The budget leaves ordinary work alone: long texts under linear patterns, and
 // the runaway shapes over texts short enough to decide.
 TEST(RegexMatch, OrdinaryMatchesFinishWithinTheBudget) {
-  const std::string digits(200000, '7');
+  const std::string digits(kPatternTextLimit, '7');
   const struct {
     const char* pattern;
     std::string text;
     R expected;
     const char* why;
   } cases[] = {
-      {"[0-9]+", digits, R::Match, "200000 digits"},
-      {"[0-9]+", digits + "x", R::NoMatch, "200000 digits and a letter"},
+      {"[0-9]+", digits, R::Match, "digits up to the text limit"},
+      {"[0-9]+", digits.substr(1) + "x", R::NoMatch, "digits and a letter"},
       {"(([\\x20-\\x2F\\x3A-\\x40\\x5B-\\x60\\x7B-\\x7E])|([0-9])|([a-z])|([A-Z]))*", repeated("aZ9 ~", 200),
        R::Match, "a thousand characters of every class"},
       {"(a+)+b", "aaaaaaaaaaaab", R::Match, "nested repeats that match"},

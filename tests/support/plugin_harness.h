@@ -16,7 +16,7 @@
 #include "control/edit_np_object.h"
 #include "control/editorplugin.h"
 #include "coreservices/gestalt_seam.h"
-#include "foundation/regex_match_seam.h"
+#include "foundation/pattern_worker_seam.h"
 #include "foundation/url_request_seam.h"
 #include "host/browser.h"
 #include "host/instance.h"
@@ -54,7 +54,7 @@ class PluginHarness : public ::testing::Test {
     if (plugin) plugin->shutdown();
     // A page's dear pattern leaves its late compile running: none may outlive
     // the test.
-    EXPECT_TRUE(regex_match_seam::waitForCompiles(std::chrono::seconds(120)));
+    EXPECT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(120)));
     veilhost::LeakReport leaks = veilhost::Browser::get().leaks();
     EXPECT_FALSE(leaks.any()) << leaks.describe();
     EXPECT_TRUE(veilhost::Browser::get().problems().empty()) << problemsText();

@@ -1,0 +1,126 @@
+#include "foundation/pattern_worker.h"
+
+#include <pthread.h>
+
+#include <deque>
+#include <thread>
+#include <utility>
+
+#include "foundation/pattern_worker_seam.h"
+
+namespace {
+
+// The workers' shared state. Made once and never freed: the workers wait on
+// it for as long as the process lives, after this library's statics have
+// been destroyed at exit too. The library is kept loaded (-z nodelete), ICU
+// with it, so a worker may still run after the host has unloaded the
+// plug-in.
+struct Workers {
+  std::mutex mutex;
+  std::condition_variable jobWaiting;
+  std::deque<std::shared_ptr<PatternJob>> queue;
+  int threads = 0;  // never fewer than `running`: each job finds a thread
+  std::atomic<int> running{0};  // jobs handed over and not yet ended
+};
+
+Workers& workers() {
+  static Workers* const shared = new Workers;
+  return *shared;
+}
+
+std::chrono::nanoseconds processorTimeOf(clockid_t clock) {
+  timespec now{};
+  if (clock_gettime(clock, &now) != 0) return std::chrono::nanoseconds::zero();
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+void workerLoop(Workers& w) {
+  clockid_t clock{};
+  if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_THREAD_CPUTIME_ID;
+  std::unique_lock<std::mutex> lock(w.mutex);
+  for (;;) {
+    w.jobWaiting.wait(lock, [&] { return !w.queue.empty(); });
+    std::shared_ptr<PatternJob> job = std::move(w.queue.front());
+    w.queue.pop_front();
+    lock.unlock();
+    runPatternJob(*job, clock);
+    job.reset();  // a late job's pattern and text go here, before the count
+    w.running.fetch_sub(1);
+    lock.lock();
+  }
+}
+
+}  // namespace
+
+void runPatternJob(PatternJob& job, clockid_t workerClock) noexcept {
+  job.workerClock_ = workerClock;
+  job.processorAtStart_ = processorTimeOf(workerClock);
+  job.started_.store(true, std::memory_order_release);
+  job.run();
+  try {
+    std::lock_guard<std::mutex> lock(job.mutex_);
+    job.ended_ = true;
+  } catch (...) {
+    // Locking failed: the caller finds the job late, and nothing else.
+    return;
+  }
+  job.endedSignal_.notify_all();
+}
+
+bool PatternJob::waitUntil(std::chrono::steady_clock::time_point until) {
+  try {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return endedSignal_.wait_until(lock, until, [&] { return ended_; });
+  } catch (...) {
+    return false;
+  }
+}
+
+bool PatternJob::ended() {
+  try {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ended_;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::chrono::nanoseconds PatternJob::processorTime() const {
+  if (!started_.load(std::memory_order_acquire)) return std::chrono::nanoseconds::zero();
+  return processorTimeOf(workerClock_) - processorAtStart_;
+}
+
+bool startPatternJob(std::shared_ptr<PatternJob> job) {
+  if (!job) return false;
+  Workers& w = workers();
+  try {
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.running.load() >= kPatternJobsLimit) return false;
+    if (w.threads <= w.running.load()) {
+      std::thread(workerLoop, std::ref(w)).detach();
+      ++w.threads;
+    }
+    w.queue.push_back(std::move(job));
+    w.running.fetch_add(1);
+  } catch (...) {
+    // No memory, or no thread to be had: nothing started.
+    return false;
+  }
+  w.jobWaiting.notify_one();
+  return true;
+}
+
+namespace pattern_worker_seam {
+
+int jobsRunning() { return workers().running.load(); }
+
+bool waitForJobs(std::chrono::milliseconds atMost) {
+  const auto end = std::chrono::steady_clock::now() + atMost;
+  while (jobsRunning() > 0) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace pattern_worker_seam
