@@ -1,12 +1,14 @@
-// Compiling a page's pattern, and matching through the deadline's text.
+// Compiling a page's pattern, and matching on a pattern worker.
 //
-// Compiles: the dearest patterns found within the length limit take 0.3 to
+// Compiles: the dearest patterns found within the length limit take 0.15 to
 // 1.9 s in ICU (Direct), whatever a reading of their text says; through
 // CompiledPattern each answers at the compile budget, its compile left to end
-// on its own thread. Password rules compile in under a millisecond either way.
+// on its worker. Password rules compile in under a millisecond either way.
 //
-// Matches: a linear pattern over a long text, through the chunked text that
-// checks the deadline (Ours) and over the string directly (Direct).
+// Matches: a linear pattern over a password-sized text and over a text at
+// the text limit, handed to a worker and read through the chunked text that
+// checks the deadline (Ours), and over the string directly on the calling
+// thread (Direct); the difference at the short text is the hand-over.
 #include <benchmark/benchmark.h>
 #include <unicode/regex.h>
 
@@ -80,24 +82,30 @@ BENCHMARK_CAPTURE(BM_CompileDirect, posix_rule, kPosixRule)->Apply(leastOfFive);
 BENCHMARK_CAPTURE(BM_CompileOurs, property_rule, kPropertyRule)->Apply(leastOfFive);
 BENCHMARK_CAPTURE(BM_CompileDirect, property_rule, kPropertyRule)->Apply(leastOfFive);
 
-const icu::UnicodeString kLetters(100000, u'a', 100000);
+// Letters, as many as the benchmark's argument.
+icu::UnicodeString letters(const benchmark::State& state) {
+  const auto units = static_cast<int32_t>(state.range(0));
+  return icu::UnicodeString(units, u'a', units);
+}
 
 void BM_MatchOurs(benchmark::State& state) {
   const CompiledPattern pattern(u"\\w{6,}");
-  for (auto _ : state) benchmark::DoNotOptimize(doesMatchRegStringExp(kLetters, pattern));
+  const icu::UnicodeString text = letters(state);
+  for (auto _ : state) benchmark::DoNotOptimize(doesMatchRegStringExp(text, pattern));
 }
-BENCHMARK(BM_MatchOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchOurs)->Arg(9)->Arg(kPatternTextLimit)->Unit(benchmark::kMicrosecond);
 
 void BM_MatchDirect(benchmark::State& state) {
   UErrorCode status = U_ZERO_ERROR;
   UParseError parseError{};
   std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(u"\\w{6,}", 0, parseError, status));
+  const icu::UnicodeString text = letters(state);
   for (auto _ : state) {
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(kLetters, status));
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
     benchmark::DoNotOptimize(matcher->matches(status));
   }
 }
-BENCHMARK(BM_MatchDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchDirect)->Arg(9)->Arg(kPatternTextLimit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
