@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <deque>
 #include <thread>
 #include <utility>
@@ -22,6 +23,9 @@ struct Workers {
   int threads = 0;  // never fewer than `running`: each job finds a thread
   std::atomic<int> running{0};  // jobs handed over and not yet ended
 };
+
+// How long a caller looks for its job's end before it sleeps on it.
+constexpr std::chrono::microseconds kSpinBeforeSleeping{50};
 
 Workers& workers() {
   static Workers* const shared = new Workers;
@@ -60,6 +64,7 @@ void runPatternJob(PatternJob& job, clockid_t workerClock) noexcept {
   try {
     std::lock_guard<std::mutex> lock(job.mutex_);
     job.ended_ = true;
+    job.endedFlag_.store(true, std::memory_order_release);
   } catch (...) {
     // Locking failed: the caller finds the job late, and nothing else.
     return;
@@ -68,6 +73,12 @@ void runPatternJob(PatternJob& job, clockid_t workerClock) noexcept {
 }
 
 bool PatternJob::waitUntil(std::chrono::steady_clock::time_point until) {
+  // An ordinary match ends within some tens of microseconds of its
+  // hand-over; looking for its end that long first spares the caller a sleep
+  // and a wake-up (BM_MatchOurs/9 in bench_pattern_compile).
+  const auto spinUntil = std::min(until, std::chrono::steady_clock::now() + kSpinBeforeSleeping);
+  while (!endedFlag_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil) {
+  }
   try {
     std::unique_lock<std::mutex> lock(mutex_);
     return endedSignal_.wait_until(lock, until, [&] { return ended_; });

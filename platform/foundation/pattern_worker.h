@@ -68,6 +68,7 @@ class PatternJob {
   clockid_t workerClock_{};
   std::chrono::nanoseconds processorAtStart_{};
   std::atomic<bool> started_{false};
+  std::atomic<bool> endedFlag_{false};  // ended_, for a look without the lock
   std::atomic<bool> abandoned_{false};
 };
 
