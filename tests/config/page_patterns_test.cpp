@@ -244,13 +244,15 @@ TEST_F(PagePatterns, WorkBetweenTwoChecksIsBoundedPerKeyAndCall) {
             EXPECT_FALSE(r.hasResult);
           }
         }
+        // The matches left behind end on their own, within well under a
+        // second of one core each; until then they hold workers, and a key
+        // could find none free.
+        ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(10)));
         ASSERT_TRUE(obj.setProperty("input2", Value::string(*pattern)));
         for (int key = 0; key < 2; ++key) {
           EXPECT_LT(millisecondsTaken([&] { instance.typeText("a"); }), kHangBoundMs / 2);
         }
         EXPECT_EQ(text(instance), *typed);
-        // The matches left behind end on their own, within well under a
-        // second of one core each.
         ASSERT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(10)));
       }
     }
