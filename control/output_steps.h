@@ -21,9 +21,9 @@ ns_string::WipedText readTypedText(const editorplugin& obj);
 
 // The output-time check against input3, with its outcome: nullopt when input3
 // is unset (m_mismatch untouched); Match sets m_mismatch to 0; NoMatch and
-// LimitReached (a match that ran out of its budget, or a pattern too long to
-// compile) set it to 1; InvalidPattern leaves it as it was. The method goes on
-// when letsTextThrough(outcome).
+// LimitReached (a compile or match that was late, or a pattern or text over
+// its length limit) set it to 1; InvalidPattern leaves it as it was. The
+// method goes on when letsTextThrough(outcome).
 std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::UnicodeString& text);
 
 // The output-time check against input3. Answers true when the method may go

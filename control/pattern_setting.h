@@ -2,8 +2,9 @@
 // buffer settings are, beside the pattern compiled from them. The pattern is
 // compiled at its first use after each value the page sets, and that one
 // compiled form serves every later keystroke and output call until the value
-// changes; a costly pattern compiled again at every key would stall the
-// host's thread, and with it every field the plug-in process serves.
+// changes (a compile still running is waited for again, not started again);
+// a costly pattern compiled again at every key would keep the pattern
+// workers busy, and with them every field the plug-in process serves.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +48,8 @@ class PatternSetting {
 // The rule for a page pattern checked against a whole text (the hosted
 // field's edits, the output-time check): the text may go on when it matches,
 // and when the pattern is invalid; it is held back when it does not match and
-// when the test could not finish (its budget ran out, or the pattern is too
-// long to compile).
+// when the test could not finish (its compile or match was late, or the
+// pattern or the text is over its length limit).
 bool letsTextThrough(RegexMatchResult outcome);
 
 }  // namespace veilfield

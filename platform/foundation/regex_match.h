@@ -39,7 +39,11 @@ enum class RegexMatchResult { Match, NoMatch, InvalidPattern, LimitReached };
 // or saves a state, and some operations (\B, a back-reference to an empty
 // group) do neither, up to about ten operations per unit of the pattern. The
 // caller does not wait for such work: it stops waiting once the worker has
-// had the processor for this long.
+// had the processor for this long. The dearest found, an empty group, 14
+// empty alternatives and back-references to the group up to the length
+// limit, cost a call 20 to 25 ms here over a text of one letter, and the
+// match left behind runs on for 100 to 150 ms of one core before a check
+// stops it.
 inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
 
 // The longest a caller waits, by the clock, for one test of a text against a
@@ -47,14 +51,15 @@ inline constexpr std::chrono::milliseconds kPatternMatchDeadline{20};
 // call tests at most one page pattern, so this bounds what a pattern adds to
 // it. An ordinary match needs microseconds of processor time; the margin
 // over kPatternMatchDeadline is for a machine so busy that the worker waits
-// for a processor (see doesMatchRegStringExp in the .cpp).
+// for a processor (see answerOf in the .cpp).
 inline constexpr std::chrono::milliseconds kPatternCallLimit{80};
 
 // The longest text, in UTF-16 units, matched against any page pattern; a
-// match over a longer text answers LimitReached at once. It bounds what a
-// match left behind can still cost its worker: the dearest found (in
-// regex_match_test.cpp) end within some hundreds of milliseconds of one core
-// at this length. A password is some tens of units long.
+// match over a longer text answers LimitReached at once. Work between two
+// checks grows with the text for some patterns (295 \B after a loop that
+// saves a state per letter: 30 to 55 ms of one core over 5,000 letters, 450 ms
+// over 30,000), so the limit bounds what a match left behind can cost its
+// worker. A password is some tens of units long.
 inline constexpr int32_t kPatternTextLimit = 5000;
 
 // The longest pattern that is compiled, in UTF-16 units; a pattern written by

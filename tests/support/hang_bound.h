@@ -1,10 +1,11 @@
 // A generous bound on one call, to catch a call that hangs the host's thread.
 // It is no benchmark and says nothing of speed: it only tells a call that
 // the shipped code bounds from one that runs away. The shipped code bounds
-// every call whatever the page sets, well below it: a pattern match stops at
-// its deadline or is held back by its text limit (within some 20 to 30 ms
-// here), a pattern compile is waited for at most 40 ms, once per value. A call
-// that runs away takes seconds or more.
+// every call whatever the page sets, well below it: the test of a text
+// against a page's pattern, its compile and its match, is waited for at most
+// 80 ms by the clock (kPatternCallLimit), less when the worker has had the
+// processor for the match's deadline. A call that runs away takes seconds or
+// more.
 #pragma once
 
 #include <chrono>
