@@ -39,6 +39,10 @@ std::chrono::nanoseconds processorTimeOf(clockid_t clock) {
 }
 
 void workerLoop(Workers& w) {
+  // The clock of this thread's processor time, which a caller reads while it
+  // waits. It cannot fail for the calling thread on Linux; if it did, the
+  // caller would read its own clock instead, see little time spent, and wait
+  // up to its limit by the clock.
   clockid_t clock{};
   if (pthread_getcpuclockid(pthread_self(), &clock) != 0) clock = CLOCK_THREAD_CPUTIME_ID;
   std::unique_lock<std::mutex> lock(w.mutex);
