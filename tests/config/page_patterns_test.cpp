@@ -211,6 +211,27 @@ TEST_F(PagePatterns, ALateCompileIsUsedOnceItEnds) {
   }
 }
 
+// A machine so busy that each match's worker waits for the processor past
+// the deadline by the clock (here, asleep inside the match) still lets the
+// page's filter take each key and its rule pass the password: the deadline
+// counts the processor time the match had.
+TEST_F(PagePatterns, AWorkerKeptWaitingDoesNotRefuseTheFilterOrTheRule) {
+  const std::string rule = testing_support::kPropertyRule;
+  for (const Mode& mode : kModes) {
+    SCOPED_TRACE(mode.name);
+    veilhost::Instance& instance = open(mode.minor, {{"input2", "[!-~]*"}, {"input3", rule}});
+    veilhost::ScriptObject& obj = page(instance);
+    pattern_worker_seam::sleepInsideMatches(kPatternMatchDeadline * 2);
+    for (char c : std::string("Passw0rd!")) {
+      EXPECT_LT(millisecondsTaken([&] { instance.typeText(std::string(1, c)); }), kHangBoundMs);
+    }
+    EXPECT_EQ(text(instance), "Passw0rd!");
+    EXPECT_TRUE(obj.invoke("get_output1").hasResult);
+    EXPECT_EQ(obj.invoke("get_output5").result, Value::int32(0));
+    pattern_worker_seam::sleepInsideMatches(std::chrono::milliseconds(0));
+  }
+}
+
 // Work ICU does between two of its checks, which no check can cut short: the
 // patterns that cost most per call found. Over any text the field takes,
 // each key and output call ends within the bound, in both modes, and holds

@@ -394,6 +394,10 @@ TEST_F(LateJobs, WorkBetweenTwoChecksIsNotWaitedFor) {
       // Some end within the deadline at this length and decide: none matches.
       EXPECT_NE(outcome, R::Match);
       EXPECT_LT(ms, kHangBoundMs / 2) << "the call limit is " << kPatternCallLimit.count() << " ms";
+      if (c.text.size() == 1) {
+        // Over one letter, the work takes some 100 ms or more of one core.
+        EXPECT_EQ(pattern_worker_seam::jobsRunning(), 1) << "the match runs on without its caller";
+      }
       // Each round finds a worker free.
       EXPECT_TRUE(pattern_worker_seam::waitForJobs(std::chrono::seconds(10)));
     }
