@@ -15,8 +15,9 @@
 //   kPatternCallLimit from the start of the call.
 // The match itself reads the text through a DeadlineText (deadline_text.h),
 // and ICU's tick callback checks the same deadline, so that a match left
-// behind ends soon after its deadline and frees its worker; the matcher's
-// limit on its backtracking memory stays in force. A wait that ends without
+// behind ends at its next check and frees its worker (up to 150 ms of one
+// core later for the dearest found; kPatternMatchDeadline says which); the
+// matcher's limit on its backtracking memory stays in force. A wait that ends without
 // an answer, a text over kPatternTextLimit or a pattern over
 // kPatternLengthLimit answers LimitReached, which no caller may take as a
 // pass. What was refused for time is tried again at the next call: only
@@ -83,9 +84,9 @@ class CompiledPattern {
   CompiledPattern(const CompiledPattern&) = delete;
   CompiledPattern& operator=(const CompiledPattern&) = delete;
 
-  struct State;
-
  private:
+  struct State;  // the pattern, its compile and what it left
+
   friend RegexMatchResult doesMatchRegStringExp(const icu::UnicodeString& text, const CompiledPattern& pattern);
 
   std::unique_ptr<State> state_;
