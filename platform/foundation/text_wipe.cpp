@@ -71,7 +71,15 @@ WipedString::WipedString(std::string_view bytes) : bytes_(bytes.begin(), bytes.e
 
 WipedString::WipedString(std::size_t count, char c) : bytes_(count, c) {}
 
-WipedString::WipedString(std::string&& bytes) : bytes_(bytes.begin(), bytes.end()) { wipeUtf8(bytes); }
+WipedString::WipedString(std::string&& bytes) {
+  // The caller's bytes are wiped however the copy ends, when it cannot get
+  // storage too.
+  struct WipeOnExit {
+    std::string& bytes;
+    ~WipeOnExit() { wipeUtf8(bytes); }
+  } wipe{bytes};
+  bytes_.assign(bytes.begin(), bytes.end());
+}
 
 WipedString& WipedString::operator=(const WipedString& other) {
   if (this != &other) {

@@ -89,8 +89,9 @@ class WipedString {
   explicit WipedString(std::string_view bytes);
   // `count` copies of `c`.
   WipedString(std::size_t count, char c);
-  // Copies `bytes` and wipes them, giving their storage back: for bytes that
-  // a routine outside this type had to produce as a plain string.
+  // Copies `bytes` and wipes them (keeping their storage, which then holds
+  // zeros), whether the copy is made or throws: for bytes that a routine
+  // outside this type had to produce as a plain string.
   explicit WipedString(std::string&& bytes);
   WipedString(const WipedString& other) = default;
   WipedString(WipedString&& other) noexcept = default;
