@@ -18,7 +18,7 @@ namespace {
 void zeroStorage(icu::UnicodeString& text) {
   char16_t* units = text.getBuffer(-1);
   if (units == nullptr) return;  // a bogus text, or no memory for a private copy
-  explicit_bzero(units, static_cast<std::size_t>(text.getCapacity()) * sizeof(char16_t));
+  wipeBytes(units, static_cast<std::size_t>(text.getCapacity()) * sizeof(char16_t));
   text.releaseBuffer(0);
 }
 
@@ -27,7 +27,7 @@ void zeroStorage(icu::UnicodeString& text) {
 // given back when the string goes.
 void wipeUtf8(std::string& text) {
   text.resize(text.capacity());  // within the capacity: no new storage
-  explicit_bzero(text.data(), text.size());
+  wipeBytes(text.data(), text.size());
   text.clear();
 }
 
