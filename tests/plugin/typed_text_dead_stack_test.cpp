@@ -6,13 +6,22 @@
 // A first call through a lazily bound symbol saves every vector register to
 // the stack, and those still hold what the last copy moved through them.
 //
+// So the vector registers must hold nothing of it when the host gets control
+// back, and the plug-in, the platform library and the host must bind their
+// symbols at load: both are checked too.
+//
 // This program holds the text only masked and unmasks it only into the key
 // events it sends; it is linked to bind its symbols at load, so that its own
 // first calls leave nothing either.
+#include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -338,6 +347,49 @@ TEST_F(TypedTextDeadStack, VectorRegistersHoldNoTextWhenTheHostGetsControlBack) 
   }
   page.release();
   EXPECT_EQ(instance->destroy(), NPERR_NO_ERROR);
+}
+
+// Whether the ELF file at `path` asks the dynamic linker to bind all its
+// symbols as it loads it (DF_BIND_NOW, DF_1_NOW or DT_BIND_NOW in its dynamic
+// section). False for a file that cannot be read as 64-bit ELF.
+bool bindsAtLoad(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Elf64_Ehdr header;
+  if (file.size() < sizeof header) return false;
+  std::memcpy(&header, file.data(), sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return false;
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    const std::size_t at = header.e_phoff + i * header.e_phentsize;
+    if (at + sizeof segment > file.size()) return false;
+    std::memcpy(&segment, file.data() + at, sizeof segment);
+    if (segment.p_type != PT_DYNAMIC) continue;
+    for (std::size_t d = segment.p_offset; d + sizeof(Elf64_Dyn) <= file.size() &&
+                                           d + sizeof(Elf64_Dyn) <= segment.p_offset + segment.p_filesz;
+         d += sizeof(Elf64_Dyn)) {
+      Elf64_Dyn entry;
+      std::memcpy(&entry, file.data() + d, sizeof entry);
+      if (entry.d_tag == DT_NULL) break;
+      if (entry.d_tag == DT_BIND_NOW) return true;
+      if (entry.d_tag == DT_FLAGS && (entry.d_un.d_val & DF_BIND_NOW) != 0) return true;
+      if (entry.d_tag == DT_FLAGS_1 && (entry.d_un.d_val & DF_1_NOW) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// The plug-in, the platform library, veilhost and this program are linked to
+// bind their symbols at load, so that no first call of theirs goes through
+// the dynamic linker.
+TEST(BindingAtLoad, LibrariesAndProgramsAskForIt) {
+  Dl_info platform{};
+  ASSERT_NE(dladdr(reinterpret_cast<const void*>(&cpu::clearVectorRegisters), &platform), 0);
+  ASSERT_NE(platform.dli_fname, nullptr);
+  for (const std::string& path : {std::string(VEIL_PLUGIN_PATH), std::string(platform.dli_fname),
+                                  std::string(VEIL_HOST_PATH), std::string("/proc/self/exe")}) {
+    EXPECT_TRUE(bindsAtLoad(path)) << path;
+  }
 }
 
 }  // namespace
