@@ -53,10 +53,11 @@ using veilhost::Value;
 constexpr uint8_t kMaskOffset = 0x5B;
 
 // A printable ASCII text of `length` characters that nothing else in the
-// process holds by chance, masked as it is made.
+// process holds by chance (nor a text of another length), masked as it is
+// made.
 std::string maskedText(std::size_t length) {
   std::string masked(length, '\0');
-  uint64_t state = 0x9E3779B97F4A7C15u;
+  uint64_t state = 0x9E3779B97F4A7C15u + length;
   for (char& c : masked) {
     state ^= state << 13;
     state ^= state >> 7;
