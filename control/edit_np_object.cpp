@@ -6,6 +6,7 @@
 #include "control/invoke.h"
 #include "control/properties.h"
 #include "control/text_field_access.h"
+#include "cpu/vector_registers.h"
 #include "plugin/host_services.h"
 #include "plugin/instance_record.h"
 
@@ -97,6 +98,7 @@ void initializeIdentifiers() {
 }
 
 NPObject* editorNPObjectAllocate(NPP, NPClass*) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   try {
     initializeIdentifiers();
     return new (std::nothrow) editorplugin();
@@ -106,6 +108,7 @@ NPObject* editorNPObjectAllocate(NPP, NPClass*) {
 }
 
 void editorNPObjectDeallocate(NPObject* obj) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   editorplugin* self = asEditorPlugin(obj);
   if (self == nullptr) return;
   if (self->m_textfieldRetained) releaseTextField(self->m_textfield);
@@ -127,8 +130,15 @@ int indexIn(const NPIdentifier* table, int count, NPIdentifier name) {
 int methodIndexOf(NPIdentifier name) { return indexIn(methodIdentifiers, kMethodCount, name); }
 int propertyIndexOf(NPIdentifier name) { return indexIn(propertyIdentifiers, kPropertyCount, name); }
 
-bool editorNPObjectHasMethod(NPObject*, NPIdentifier name) { return methodIndexOf(name) >= 0; }
-bool editorNPHasPropertyFunctionPtr(NPObject*, NPIdentifier name) { return propertyIndexOf(name) >= 0; }
+bool editorNPObjectHasMethod(NPObject*, NPIdentifier name) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
+  return methodIndexOf(name) >= 0;
+}
+
+bool editorNPHasPropertyFunctionPtr(NPObject*, NPIdentifier name) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
+  return propertyIndexOf(name) >= 0;
+}
 
 NPObject* createEditNPObject(NPP npp, void* target, int kind) {
   NPObject* obj = NPN_CreateObject(npp, &editNPClass);

@@ -30,10 +30,11 @@ int ischarallowed(NPP instance, char c) {
   if (!obj->m_allowregex.isSet()) return 1;
   const CompiledPattern* pattern = obj->m_allowregex.compiledFromUTF8();
   if (pattern == nullptr) return 0;
-  icu::UnicodeString candidate(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  ns_string::WipedText candidate;  // a typed character
+  candidate.append(static_cast<UChar32>(static_cast<unsigned char>(c)));
   // Only a finished match admits the character: no match, an invalid pattern
   // and a match that ran out (or a pattern too long to compile) all refuse it.
-  return doesMatchRegStringExp(candidate, *pattern) == RegexMatchResult::Match ? 1 : 0;
+  return doesMatchRegStringExp(candidate.text(), *pattern) == RegexMatchResult::Match ? 1 : 0;
 }
 
 void updatepasslevel(NPObject* npobj, std::string_view text) {

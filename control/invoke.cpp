@@ -2,6 +2,7 @@
 
 #include "control/edit_np_object.h"
 #include "control/output_methods.h"
+#include "cpu/vector_registers.h"
 
 namespace veilfield {
 
@@ -39,6 +40,7 @@ constexpr OutputMethod kMethods[kMethodCount] = {
 
 bool editorNPObjectInvoke(NPObject* obj, NPIdentifier name, const NPVariant* args, uint32_t argCount,
                           NPVariant* result) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   int index = methodIndexOf(name);
   if (index < 0) return false;
   editorplugin* self = asEditorPlugin(obj);

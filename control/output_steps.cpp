@@ -17,6 +17,12 @@ ns_string::WipedText readTypedText(const editorplugin& obj) {
   return {};
 }
 
+int32_t typedTextLength(const editorplugin& obj) {
+  if (obj.m_textfield != nullptr) return textFieldLength(obj.m_textfield);
+  if (obj.m_record != nullptr) return recordTextLength(obj.m_record);
+  return 0;
+}
+
 std::optional<RegexMatchResult> runOutputCheck(editorplugin& obj, const icu::UnicodeString& text) {
   const CompiledPattern* pattern = obj.m_checkregex.compiledFromDefaultEncoding();
   if (pattern == nullptr) return std::nullopt;

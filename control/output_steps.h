@@ -18,6 +18,8 @@ namespace veilfield {
 // The typed text of the moment: the hosted field's string, else the record's
 // text, else empty.
 ns_string::WipedText readTypedText(const editorplugin& obj);
+// The length of that text in UTF-16 units, read without a copy of it.
+int32_t typedTextLength(const editorplugin& obj);
 
 // The output-time check against input3, with its outcome: nullopt when input3
 // is unset (m_mismatch untouched); Match sets m_mismatch to 0; NoMatch and

@@ -4,7 +4,7 @@
 
 namespace veilfield {
 
-void get_output3(MethodCall& call) { setInt32Result(call.result, readTypedText(call.obj).length()); }
+void get_output3(MethodCall& call) { setInt32Result(call.result, typedTextLength(call.obj)); }
 
 void get_output4(MethodCall& call) { setInt32Result(call.result, call.obj.m_passlevel.value.intValue); }
 
@@ -17,7 +17,7 @@ void get_output5(MethodCall& call) {
 void get_output6(MethodCall&) {}
 
 void get_output8(MethodCall& call) {
-  int32_t length = readTypedText(call.obj).length();
+  int32_t length = typedTextLength(call.obj);
   int32_t answer = 0;
   if (length == 0) {
     answer = 1;

@@ -4,6 +4,7 @@
 #include "control/field_styling.h"
 #include "control/input6_pattern.h"
 #include "control/variant_convert.h"
+#include "cpu/vector_registers.h"
 #include "plugin/host_services.h"
 
 namespace veilfield {
@@ -69,6 +70,7 @@ void restyleAfter(editorplugin& obj, int index) {
 }  // namespace
 
 bool editorNPGetPropertyFunctionPtr(NPObject* npobj, NPIdentifier name, NPVariant* result) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   int index = propertyIndexOf(name);
   if (index < 0) return false;
   editorplugin* obj = asEditorPlugin(npobj);
@@ -94,6 +96,7 @@ bool editorNPGetPropertyFunctionPtr(NPObject* npobj, NPIdentifier name, NPVarian
 }
 
 bool editorNPSetPropertyFunctionPtr(NPObject* npobj, NPIdentifier name, const NPVariant* value) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   int index = propertyIndexOf(name);
   if (index < 0) return false;
   editorplugin* obj = asEditorPlugin(npobj);

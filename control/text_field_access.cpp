@@ -17,6 +17,10 @@ ns_string::WipedText textFieldString(NSTextField* field) {
   return field ? field->stringValue() : ns_string::WipedText();
 }
 
+int32_t textFieldLength(NSTextField* field) {
+  return field ? static_cast<int32_t>(field->stringLength()) : 0;
+}
+
 void clearTextFieldString(NSTextField* field) {
   if (field != nullptr) field->setStringValue(icu::UnicodeString());
 }
@@ -24,5 +28,7 @@ void clearTextFieldString(NSTextField* field) {
 ns_string::WipedText recordText(const InstanceRecord* record) {
   return record ? ns_string::WipedText(record->typedText) : ns_string::WipedText();
 }
+
+int32_t recordTextLength(const InstanceRecord* record) { return record ? record->typedText.length() : 0; }
 
 }  // namespace veilfield

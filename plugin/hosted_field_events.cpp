@@ -32,19 +32,17 @@ NSTextView* fieldEditorOf(const InstanceRecord& record) {
   return panel != nullptr ? panel->fieldEditor(false, panel->contentView()) : nullptr;
 }
 
-NSUInteger textLength(const NSTextView& editor) { return static_cast<NSUInteger>(editor.string().length()); }
-
 void placeCaret(const InstanceRecord& record, const NPCocoaEvent& event) {
   NSTextView* editor = fieldEditorOf(record);
   if (editor == nullptr) return;
-  editor->setSelectedRange(caretForClick(columnAtX(event.data.mouse.pluginX), textLength(*editor)));
+  editor->setSelectedRange(caretForClick(columnAtX(event.data.mouse.pluginX), editor->stringLength()));
   oldrange = editor->selectedRange();
 }
 
 void extendSelection(const InstanceRecord& record, const NPCocoaEvent& event) {
   NSTextView* editor = fieldEditorOf(record);
   if (editor == nullptr) return;
-  editor->setSelectedRange(selectionForDrag(columnAtX(event.data.mouse.pluginX), textLength(*editor), oldrange));
+  editor->setSelectedRange(selectionForDrag(columnAtX(event.data.mouse.pluginX), editor->stringLength(), oldrange));
 }
 
 void forwardKey(NPP instance, const InstanceRecord& record, const NPCocoaEvent& event) {

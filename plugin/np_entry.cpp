@@ -1,4 +1,5 @@
 // The three entry points the host finds by name in the loaded library.
+#include "cpu/vector_registers.h"
 #include "npapi/npfunctions.h"
 #include "plugin/host_services.h"
 #include "plugin/npp_functions.h"
@@ -7,11 +8,13 @@
 #define VEIL_EXPORT __attribute__((visibility("default")))
 
 extern "C" VEIL_EXPORT NPError NP_Initialize(NPNetscapeFuncs* browserFuncs) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   veilfield::browser = browserFuncs;
   return NPERR_NO_ERROR;
 }
 
 extern "C" VEIL_EXPORT NPError NP_GetEntryPoints(NPPluginFuncs* pluginFuncs) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   if (pluginFuncs == nullptr) return NPERR_INVALID_FUNCTABLE_ERROR;
   using namespace veilfield;
   pluginFuncs->size = sizeof(NPPluginFuncs);
@@ -33,6 +36,7 @@ extern "C" VEIL_EXPORT NPError NP_GetEntryPoints(NPPluginFuncs* pluginFuncs) {
 }
 
 extern "C" VEIL_EXPORT NPError NP_Shutdown() {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   veilfield::releaseBrowserUAString();
   return NPERR_NO_ERROR;
 }

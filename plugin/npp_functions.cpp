@@ -10,6 +10,7 @@
 #include "control/embed_params.h"
 #include "coregraphics/glyph_images.h"
 #include "coreservices/gestalt.h"
+#include "cpu/vector_registers.h"
 #include "foundation/text_wipe.h"
 #include "plugin/host_services.h"
 #include "plugin/hosted_field.h"
@@ -116,7 +117,11 @@ NPError newInstance(NPP instance, int16_t argc, char* argn[], char* argv[]) {
 
 }  // namespace
 
+// Each entry point clears the vector registers as it returns to the host
+// (cpu/vector_registers.h says why), even one that does nothing: what an
+// earlier call moved through them is gone all the same.
 NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], char* argv[], NPSavedData*) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   if (instance == nullptr) return NPERR_INVALID_INSTANCE_ERROR;
   try {
     return newInstance(instance, argc, argn, argv);
@@ -127,6 +132,7 @@ NPError NPP_New(NPMIMEType, NPP instance, uint16_t, int16_t argc, char* argn[], 
 }
 
 NPError NPP_Destroy(NPP instance, NPSavedData** save) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   if (save != nullptr) *save = nullptr;
   InstanceRecord* record = recordOf(instance);
   if (record == nullptr) return NPERR_NO_ERROR;
@@ -135,6 +141,7 @@ NPError NPP_Destroy(NPP instance, NPSavedData** save) {
 }
 
 NPError NPP_SetWindow(NPP instance, NPWindow* window) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   InstanceRecord* record = recordOf(instance);
   if (record == nullptr || window == nullptr) return NPERR_NO_ERROR;
   record->npwindow = *window;
@@ -147,20 +154,42 @@ NPError NPP_SetWindow(NPP instance, NPWindow* window) {
 }
 
 NPError NPP_NewStream(NPP, NPMIMEType, NPStream*, NPBool, uint16_t* stype) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   if (stype != nullptr) *stype = NP_ASFILEONLY;
   return NPERR_NO_ERROR;
 }
 
-NPError NPP_DestroyStream(NPP, NPStream*, NPReason) { return NPERR_NO_ERROR; }
-void NPP_StreamAsFile(NPP, NPStream*, const char*) {}
-int32_t NPP_WriteReady(NPP, NPStream*) { return 0; }
-int32_t NPP_Write(NPP, NPStream*, int32_t, int32_t, void*) { return 0; }
-void NPP_Print(NPP, NPPrint*) {}
-void NPP_URLNotify(NPP, const char*, NPReason, void*) {}
+NPError NPP_DestroyStream(NPP, NPStream*, NPReason) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
+  return NPERR_NO_ERROR;
+}
+
+void NPP_StreamAsFile(NPP, NPStream*, const char*) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
+}
+
+int32_t NPP_WriteReady(NPP, NPStream*) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
+  return 0;
+}
+
+int32_t NPP_Write(NPP, NPStream*, int32_t, int32_t, void*) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
+  return 0;
+}
+
+void NPP_Print(NPP, NPPrint*) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
+}
+
+void NPP_URLNotify(NPP, const char*, NPReason, void*) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
+}
 
 int16_t handlereservedevent(NPP, NPCocoaEvent*) { return 0; }
 
 int16_t NPP_HandleEvent(NPP instance, void* event) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   InstanceRecord* record = recordOf(instance);
   if (record == nullptr || event == nullptr) return 0;
   auto* cocoaEvent = static_cast<NPCocoaEvent*>(event);
@@ -177,6 +206,7 @@ int16_t NPP_HandleEvent(NPP instance, void* event) {
 }
 
 NPError NPP_GetValue(NPP instance, NPPVariable variable, void* value) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   InstanceRecord* record = recordOf(instance);
   if (record == nullptr || value == nullptr) return NPERR_GENERIC_ERROR;
   try {
@@ -206,6 +236,9 @@ NPError NPP_GetValue(NPP instance, NPPVariable variable, void* value) {
   }
 }
 
-NPError NPP_SetValue(NPP, NPNVariable, void*) { return NPERR_GENERIC_ERROR; }
+NPError NPP_SetValue(NPP, NPNVariable, void*) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
+  return NPERR_GENERIC_ERROR;
+}
 
 }  // namespace veilfield

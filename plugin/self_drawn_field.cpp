@@ -4,6 +4,7 @@
 #include "control/field_services.h"
 #include "carbon/virtual_key_codes.h"
 #include "control/page_callbacks.h"
+#include "cpu/vector_registers.h"
 #include "foundation/ns_string.h"
 #include "foundation/text_wipe.h"
 #include "plugin/field_cursor.h"
@@ -97,6 +98,7 @@ void cgfocuschanged(NPP instance, const NPCocoaEvent* event) {
 }
 
 void mytimeproc(NPP instance, uint32_t timerID) {
+  cpu::VectorRegistersClearedOnReturn registersCleared;
   InstanceRecord* record = recordOf(instance);
   if (record == nullptr || timerID == 0 || timerID != record->blinkTimer) return;
   record->caretOn = !record->caretOn;

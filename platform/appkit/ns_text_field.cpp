@@ -75,7 +75,7 @@ bool NSTextField::replaceCharactersInRange(NSRange range, const icu::UnicodeStri
 }
 
 void NSTextField::setSelectedRange(NSRange range) {
-  selection_ = clampedRange(range, static_cast<NSUInteger>(stringValue().length()));
+  selection_ = clampedRange(range, stringLength());
 }
 
 NSSecureTextField::NSSecureTextField() : NSSecureTextField(NSRect{}) {}

@@ -22,6 +22,8 @@ class NSTextField : public NSView {
   // These forward to the cell (see NSCell / NSTextFieldCell); the calls are
   // recorded on the field.
   ns_string::WipedText stringValue() const { return cell_->stringValue(); }
+  // The length of stringValue(), without a copy of the text (NSCell::stringLength).
+  NSUInteger stringLength() const { return cell_->stringLength(); }
   void setStringValue(const icu::UnicodeString& text);
   NSFormatter* formatter() const { return cell_->formatter(); }
   void setFormatter(NSFormatter* formatter);

@@ -44,6 +44,18 @@ ns_string::WipedText NSCell::stringValue() const {
   return shown ? ns_string::WipedText(std::move(*shown)) : ns_string::WipedText();
 }
 
+NSUInteger NSCell::stringLength() const {
+  if (formatter_ == nullptr) return value_ ? static_cast<NSUInteger>(value_->length()) : 0;
+  std::optional<icu::UnicodeString> shown = formatter_->stringForObjectValue(value_);
+  if (!shown) return 0;
+  const auto length = static_cast<NSUInteger>(shown->length());
+  // Wiping a text that shares the value's storage would first copy all of
+  // it into storage of its own; the value keeps that storage, and wipes it.
+  const bool sharesValue = value_ && !value_->isEmpty() && shown->getBuffer() == value_->getBuffer();
+  if (!sharesValue) ns_string::wipeText(*shown);
+  return length;
+}
+
 void NSCell::storeString(const icu::UnicodeString& text) {
   // A value the formatter cannot make is kept as the text, so nothing is lost.
   ObjectValue next;

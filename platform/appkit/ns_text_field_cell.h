@@ -45,6 +45,11 @@ class NSCell : public NSObject {
   // (empty when it answers none); without one, the value itself. It may be
   // what the user typed, so the copy wipes itself.
   ns_string::WipedText stringValue() const;
+  // The length of stringValue() in UTF-16 units, read without copying the
+  // text: a cell without a formatter answers its value's length; a
+  // formatter's text that is the value itself (sharing its storage) is let go
+  // as it is, any other wiped.
+  NSUInteger stringLength() const;
   // Sets the value from text: with a formatter, the value its
   // getObjectValue makes of `text` (the text itself when it fails).
   void setStringValue(const icu::UnicodeString& text) { setStringValue(text, this); }

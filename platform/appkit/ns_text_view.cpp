@@ -46,6 +46,8 @@ ns_string::WipedText NSTextView::string() const {
   return field_ != nullptr ? field_->stringValue() : ns_string::WipedText();
 }
 
+NSUInteger NSTextView::stringLength() const { return field_ != nullptr ? field_->stringLength() : 0; }
+
 NSRange NSTextView::selectedRange() const { return field_ != nullptr ? field_->selectedRange() : NSRange{0, 0}; }
 
 void NSTextView::setSelectedRange(NSRange range) {
@@ -57,7 +59,7 @@ void NSTextView::startEditing(NSTextField* field) {
   if (field != nullptr) field->retain();
   stopEditing();
   field_ = field;
-  if (field_ != nullptr) field_->setSelectedRange(NSRange{0, static_cast<NSUInteger>(field_->stringValue().length())});
+  if (field_ != nullptr) field_->setSelectedRange(NSRange{0, field_->stringLength()});
 }
 
 void NSTextView::stopEditing() {
@@ -98,15 +100,20 @@ void NSTextView::deleteForward() {
 }
 
 void NSTextView::moveCaret(uint16_t keyCode) {
-  const ns_string::WipedText text = field_->stringValue();
   const NSRange selection = field_->selectedRange();
   const NSUInteger end = selection.location + selection.length;
   NSUInteger caret = selection.location;
+  // Only a step over one character reads the text (a character may take two
+  // units); the others need its length at most.
   switch (keyCode) {
-    case kVK_LeftArrow: caret = selection.length > 0 ? selection.location : characterBefore(text.text(), caret); break;
-    case kVK_RightArrow: caret = selection.length > 0 ? end : characterAfter(text.text(), caret); break;
+    case kVK_LeftArrow:
+      caret = selection.length > 0 ? selection.location : characterBefore(field_->stringValue().text(), caret);
+      break;
+    case kVK_RightArrow:
+      caret = selection.length > 0 ? end : characterAfter(field_->stringValue().text(), caret);
+      break;
     case kVK_UpArrow: caret = 0; break;
-    default: caret = static_cast<NSUInteger>(text.length()); break;
+    default: caret = field_->stringLength(); break;
   }
   field_->setSelectedRange(NSRange{caret, 0});
 }

@@ -33,6 +33,9 @@ class NSTextView : public NSView {
   // The edited field's text (a copy that wipes itself); empty while it edits
   // nothing.
   ns_string::WipedText string() const;
+  // The length of string(), without a copy of the text; 0 while it edits
+  // nothing.
+  NSUInteger stringLength() const;
   // The edited field's selection; {0, 0} while it edits nothing.
   NSRange selectedRange() const;
   // Records the range asked for, then sets the field's selection (kept within

@@ -1,7 +1,5 @@
 #include "coregraphics/outlined_glyph_cache.h"
 
-#include <string.h>
-
 #include <cmath>
 #include <compare>
 #include <cstddef>
@@ -46,7 +44,7 @@ void destroyWiped(cairo_surface_t* surface) {
   cairo_surface_flush(surface);
   if (unsigned char* pixels = cairo_image_surface_get_data(surface)) {
     const auto rows = static_cast<std::size_t>(cairo_image_surface_get_height(surface));
-    explicit_bzero(pixels, rows * static_cast<std::size_t>(cairo_image_surface_get_stride(surface)));
+    ns_string::wipeBytes(pixels, rows * static_cast<std::size_t>(cairo_image_surface_get_stride(surface)));
   }
   cairo_surface_destroy(surface);
 }

@@ -18,7 +18,7 @@ namespace {
 void zeroStorage(icu::UnicodeString& text) {
   char16_t* units = text.getBuffer(-1);
   if (units == nullptr) return;  // a bogus text, or no memory for a private copy
-  explicit_bzero(units, static_cast<std::size_t>(text.getCapacity()) * sizeof(char16_t));
+  wipeBytes(units, static_cast<std::size_t>(text.getCapacity()) * sizeof(char16_t));
   text.releaseBuffer(0);
 }
 
@@ -27,7 +27,7 @@ void zeroStorage(icu::UnicodeString& text) {
 // given back when the string goes.
 void wipeUtf8(std::string& text) {
   text.resize(text.capacity());  // within the capacity: no new storage
-  explicit_bzero(text.data(), text.size());
+  wipeBytes(text.data(), text.size());
   text.clear();
 }
 
@@ -71,7 +71,15 @@ WipedString::WipedString(std::string_view bytes) : bytes_(bytes.begin(), bytes.e
 
 WipedString::WipedString(std::size_t count, char c) : bytes_(count, c) {}
 
-WipedString::WipedString(std::string&& bytes) : bytes_(bytes.begin(), bytes.end()) { wipeUtf8(bytes); }
+WipedString::WipedString(std::string&& bytes) {
+  // The caller's bytes are wiped however the copy ends, when it cannot get
+  // storage too.
+  struct WipeOnExit {
+    std::string& bytes;
+    ~WipeOnExit() { wipeUtf8(bytes); }
+  } wipe{bytes};
+  bytes_.assign(bytes.begin(), bytes.end());
+}
 
 WipedString& WipedString::operator=(const WipedString& other) {
   if (this != &other) {

@@ -19,8 +19,21 @@
 // these types, so an unwiped copy takes an explicit step a reader sees:
 // unwipedCopy(), or view() / text() handed to code that copies it.
 // Secret bytes that are not the text but whose size is set at run time (key
-// texts, a key block) use WipedString too; fixed-size key material inside an
-// object (a key schedule) is cleared by that object's destructor.
+// texts, a key block) use WipedString too.
+// Outside these types, and wiped by the code that holds them:
+// - the pixel images of drawn glyphs that text drawing keeps between
+//   drawings (coregraphics/outlined_glyph_cache.cpp), images of the typed
+//   characters in a field that shows its text: their pixels are wiped as an
+//   image is dropped, and a field drops them all (glyph_images::forget) when
+//   its text is cleared and when it goes;
+// - fixed-size values in the ciphers of crypto/ and nationalcipher/: key
+//   material inside an object (a key schedule) is cleared by that object's
+//   destructor, and a local array (a block of the message, round keys, a
+//   digest's state) before it goes out of scope. Those two folders clear
+//   with OPENSSL_cleanse, the library's own call for it, which the compiler
+//   keeps as it keeps wipeBytes; everywhere else the call is wipeBytes.
+// What copying the text leaves in the vector registers is cleared whenever
+// control goes back to the host (cpu/vector_registers.h).
 #pragma once
 
 #include <unicode/unistr.h>
@@ -89,8 +102,9 @@ class WipedString {
   explicit WipedString(std::string_view bytes);
   // `count` copies of `c`.
   WipedString(std::size_t count, char c);
-  // Copies `bytes` and wipes them, giving their storage back: for bytes that
-  // a routine outside this type had to produce as a plain string.
+  // Copies `bytes` and wipes them (keeping their storage, which then holds
+  // zeros), whether the copy is made or throws: for bytes that a routine
+  // outside this type had to produce as a plain string.
   explicit WipedString(std::string&& bytes);
   WipedString(const WipedString& other) = default;
   WipedString(WipedString&& other) noexcept = default;

@@ -158,7 +158,8 @@ TEST_F(AppKitTextField, ValueGoesThroughTheFormatter) {
   EXPECT_EQ(field->cell()->objectValue(), ObjectValue(u"ab"));
   formatter->log.clear();
   EXPECT_EQ(field->stringValue().text(), u"ab");
-  EXPECT_THAT(formatter->log, ElementsAre("string:ab"));
+  EXPECT_EQ(field->stringLength(), 2u);  // the length of what the formatter shows
+  EXPECT_THAT(formatter->log, ElementsAre("string:ab", "string:ab"));
 }
 
 TEST_F(AppKitTextField, FormatterWithoutConversionKeepsTheText) {
@@ -169,6 +170,7 @@ TEST_F(AppKitTextField, FormatterWithoutConversionKeepsTheText) {
   field->setStringValue(u"ab");
   EXPECT_EQ(field->cell()->objectValue(), ObjectValue(u"ab"));
   EXPECT_TRUE(field->stringValue().text().isEmpty());
+  EXPECT_EQ(field->stringLength(), 0u);
 }
 
 TEST_F(AppKitTextField, EditsAreVettedByTheFormatter) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <new>
 #include <optional>
@@ -13,6 +14,25 @@
 #include <string_view>
 
 #include "support/live_heap.h"
+
+namespace {
+
+// While set, the next operator new of this thread throws std::bad_alloc (and
+// clears it): storage that cannot be had, on demand.
+thread_local bool failNextAllocation = false;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (failNextAllocation) {
+    failNextAllocation = false;
+    throw std::bad_alloc();
+  }
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -145,6 +165,24 @@ TEST(WipedString, AdoptedStringKeepsNothing) {
     EXPECT_EQ(w.view(), value);
     const auto* object = reinterpret_cast<const char*>(&bytes);
     // A move may zero only the first byte.
+    EXPECT_EQ(std::string_view(object, sizeof bytes).find(value.substr(1, 6)), std::string_view::npos);
+  }
+}
+
+// A string whose bytes cannot be copied for want of storage is wiped all the
+// same: what it held, in its own room or on the heap, is zeros.
+TEST(WipedString, AdoptedStringIsWipedWhenTheCopyFails) {
+  for (std::string_view value : {kText.substr(0, 9), kText}) {
+    SCOPED_TRACE(value.size());
+    std::string bytes(value);
+    failNextAllocation = true;
+    EXPECT_THROW(ns_string::WipedString{std::move(bytes)}, std::bad_alloc);
+    EXPECT_FALSE(failNextAllocation);  // the copy did ask for storage
+    failNextAllocation = false;
+    EXPECT_TRUE(bytes.empty());
+    const std::string_view storage(bytes.data(), bytes.capacity());
+    EXPECT_EQ(storage.find_first_not_of('\0'), std::string_view::npos);
+    const auto* object = reinterpret_cast<const char*>(&bytes);
     EXPECT_EQ(std::string_view(object, sizeof bytes).find(value.substr(1, 6)), std::string_view::npos);
   }
 }

@@ -26,6 +26,7 @@ struct Slot {
 
 Slot slots[kSlotCount];
 std::size_t liveCount = 0;
+std::size_t handedOut = 0;  // blocks tracked so far, freed or not
 bool overflowed = false;
 std::atomic_flag busy;
 
@@ -87,6 +88,7 @@ void track(const void* block, std::size_t size) {
   if (block == nullptr) return;
   const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(block) ^ kScramble;
   TableLock lock;
+  ++handedOut;
   const std::size_t i = find(key);
   if (slots[i].key == key) {
     slots[i].size = size;
@@ -348,6 +350,11 @@ Quarantine::~Quarantine() {
 void Quarantine::close() {
   TableLock lock;
   keeping = false;
+}
+
+std::size_t blocksHandedOut() {
+  TableLock lock;
+  return handedOut;
 }
 
 bool tracksEveryBlock() {

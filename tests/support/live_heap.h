@@ -68,6 +68,11 @@ class Quarantine {
   void close();
 };
 
+// How many blocks the heap has handed out (or moved, by realloc) since the
+// program started, freed or not: a step that allocates nothing leaves it as
+// it was.
+std::size_t blocksHandedOut();
+
 // False once the tracker ran out of room and stopped tracking new blocks, or
 // a quarantine ran out of room and stopped keeping freed ones; searches are
 // then incomplete.
