@@ -1,21 +1,8 @@
 #include "control/pattern_setting.h"
 
-#include "cpu/vector_registers.h"
 #include "foundation/ns_string.h"
 
 namespace veilfield {
-
-namespace {
-
-// A pattern is first compiled when a text is first matched, often in the
-// middle of a key event, and the compile starts a thread. The system's own
-// libraries bind their symbols lazily, so starting the first thread goes
-// through the dynamic linker, which saves every vector register to this
-// stack: registers that still hold the text the event just brought. Nothing
-// that a call keeps is kept in them, so they are cleared first.
-void clearRegistersBeforeCompiling() { cpu::clearVectorRegisters(); }
-
-}  // namespace
 
 bool PatternSetting::assign(std::string_view value) {
   dropCompiled();
@@ -37,7 +24,6 @@ const CompiledPattern* PatternSetting::compiledFromDefaultEncoding() {
   if (!isSet()) return nullptr;
   if (!compiledFromDefaultEncoding_) {
     std::string_view bytes = view();
-    clearRegistersBeforeCompiling();
     compiledFromDefaultEncoding_.emplace(ns_string::fromDefaultCString(bytes.data(), bytes.size()));
   }
   return &*compiledFromDefaultEncoding_;
@@ -48,7 +34,6 @@ const CompiledPattern* PatternSetting::compiledFromUTF8() {
   if (!readAsUTF8_) {
     std::string_view bytes = view();
     std::optional<icu::UnicodeString> pattern = ns_string::fromUTF8Strict(bytes.data(), bytes.size());
-    clearRegistersBeforeCompiling();
     if (pattern && !pattern->isEmpty()) compiledFromUTF8_.emplace(*pattern);
     readAsUTF8_ = true;
   }

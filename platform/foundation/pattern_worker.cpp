@@ -7,7 +7,9 @@
 #include <thread>
 #include <utility>
 
+#include "cpu/vector_registers.h"
 #include "foundation/pattern_worker_seam.h"
+#include "foundation/text_wipe.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ struct Workers {
 // How long a caller looks for its job's end before it sleeps on it.
 constexpr std::chrono::microseconds kSpinBeforeSleeping{50};
 
+// How much of a worker's stack is wiped after each job: more than a match or
+// a compile in ICU reaches, which keep their backtracking on the heap.
+constexpr std::size_t kStackWipedAfterJob = 64 * 1024;
+
 Workers& workers() {
   static Workers* const shared = new Workers;
   return *shared;
@@ -36,6 +42,17 @@ std::chrono::nanoseconds processorTimeOf(clockid_t clock) {
   timespec now{};
   if (clock_gettime(clock, &now) != 0) return std::chrono::nanoseconds::zero();
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// A match reads the typed text on the worker's thread, and what it moved
+// through the registers and the stack frames below this one stays there
+// until the next job: for as long as the process lives, if none comes. So
+// each job is followed by a wipe of the stack it may have used and of the
+// vector registers (cleared last, since the wipe itself goes through them).
+[[gnu::noinline]] void wipeAfterJob() noexcept {
+  alignas(64) unsigned char stack[kStackWipedAfterJob];
+  ns_string::wipeBytes(stack, sizeof stack);
+  cpu::clearVectorRegisters();
 }
 
 void workerLoop(Workers& w) {
@@ -53,6 +70,7 @@ void workerLoop(Workers& w) {
     lock.unlock();
     runPatternJob(*job, clock);
     job.reset();  // a late job's pattern and text go here, before the count
+    wipeAfterJob();
     w.running.fetch_sub(1);
     lock.lock();
   }
@@ -112,6 +130,11 @@ bool startPatternJob(std::shared_ptr<PatternJob> job) {
     std::lock_guard<std::mutex> lock(w.mutex);
     if (w.running.load() >= kPatternJobsLimit) return false;
     if (w.threads <= w.running.load()) {
+      // A job is often handed over in the middle of a key event. The system's
+      // own libraries bind their symbols lazily, so starting a thread may go
+      // through the dynamic linker, which saves every vector register to this
+      // stack: registers that may still hold the text the event brought.
+      cpu::clearVectorRegisters();
       std::thread(workerLoop, std::ref(w)).detach();
       ++w.threads;
     }

@@ -33,7 +33,9 @@
 //   with OPENSSL_cleanse, the library's own call for it, which the compiler
 //   keeps as it keeps wipeBytes; everywhere else the call is wipeBytes.
 // What copying the text leaves in the vector registers is cleared whenever
-// control goes back to the host (cpu/vector_registers.h).
+// control goes back to the host (cpu/vector_registers.h); a pattern worker,
+// which reads the text on a thread of its own, wipes its stack and its vector
+// registers after each job (foundation/pattern_worker.cpp).
 #pragma once
 
 #include <unicode/unistr.h>
