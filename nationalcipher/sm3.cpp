@@ -94,15 +94,15 @@ template <int j>
 
 // Expands, in round j, the word that round is the first to need, Wj+4, and
 // W'j: the expansion runs alongside the rounds' long chain of dependent
-// operations instead of before it.
+// operations instead of before it. Every word is stored to the context, and
+// the compiler is free to keep it in a register for the rounds as well:
+// making the rounds read each word back from the context measured up to 10%
+// slower.
 template <int j>
 [[gnu::always_inline]] inline void expandForRound(uint32_t* W, uint32_t* W1) {
   constexpr int k = j + 4;
   if constexpr (k >= 16) W[k] = P1(W[k - 16] ^ W[k - 9] ^ ROL(W[k - 3], 15)) ^ ROL(W[k - 13], 7) ^ W[k - 6];
   W1[j] = W[j] ^ W[k];
-  // The expansion is kept in the context, not in registers: without this
-  // fence the compiler holds dozens of words for later rounds and spills them.
-  asm("" ::: "memory");
 }
 
 template <int... j>

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "crypto/openssl_reference.h"
 #include "nationalcipher/m_sm3.h"
@@ -47,10 +49,15 @@ TEST(Sm3, StandardExamples) {
   }
 }
 
-// Lengths around the block and padding boundaries (55 bytes fit the length in
-// one block, 56 need a second), then random ones, against OpenSSL's SM3.
+// Random messages of every length from 0 to 300 bytes, which crosses the
+// block and padding boundaries of the first five blocks (55 bytes fit the
+// length in one block, 56 need a second), then longer ones up to 1 MiB,
+// against OpenSSL's SM3.
 TEST(Sm3, AgreesWithOpenSslAcrossLengths) {
-  for (std::size_t length : {0, 1, 55, 56, 63, 64, 65, 119, 120, 128, 1000, 4099}) {
+  std::vector<std::size_t> lengths(301);
+  std::iota(lengths.begin(), lengths.end(), std::size_t{0});
+  lengths.insert(lengths.end(), {1000, 4099, 1024 * 1024});
+  for (std::size_t length : lengths) {
     SCOPED_TRACE(length);
     const std::string data = smref::randomBytes(length);
     EXPECT_EQ(coreDigest(data), smref::sm3(data));
