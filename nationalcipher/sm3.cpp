@@ -96,8 +96,8 @@ template <int j>
 // W'j: the expansion runs alongside the rounds' long chain of dependent
 // operations instead of before it. Every word is stored to the context, and
 // the compiler is free to keep it in a register for the rounds as well:
-// making the rounds read each word back from the context measured up to 10%
-// slower.
+// making the rounds read each word back from the context measured some 10%
+// slower on one processor tried, and about the same on another.
 template <int j>
 [[gnu::always_inline]] inline void expandForRound(uint32_t* W, uint32_t* W1) {
   constexpr int k = j + 4;
@@ -124,7 +124,9 @@ template <int... j>
 
 // The compression of the block in W0..W15 into V, the expansion a word per
 // round beside the rounds. Every round is written out, so each rotated
-// constant is an immediate and A..H stay in registers.
+// constant is an immediate and A..H stay in registers. The expansion in AVX2
+// registers, four words a step beside the rounds, measured 3 to 6% slower
+// than this on the processor tried, so there is one form for every x86-64.
 void compress(uint32_t* V, uint32_t* W, uint32_t* W1) {
   State s{V[0], V[1], V[2], V[3], V[4], V[5], V[6], V[7]};
   allRounds(s, W, W1, std::make_integer_sequence<int, 64>{});
