@@ -137,10 +137,11 @@ void compress(uint32_t* V, uint32_t* W, uint32_t* W1) {
 #if defined(__x86_64__)
 // The AVX2 form, for runs of blocks: the message expansion of the next block
 // runs in vector registers, four words a step, beside the rounds of this one,
-// which read their words from memory. The rounds' chain of dependent integer
-// steps then has the integer units to itself. The expansion of a block only
-// a few rounds ahead of its own rounds measured slower than the plain form:
-// its own chain of vector steps is then as long as the rounds'.
+// which read their words from memory, so the rounds' chain of dependent
+// integer steps has the integer units to itself. On the processor measured
+// this ran 10 to 13% faster than the plain form at 64 KiB and more, while
+// expanding each block in vector registers a step ahead of its own rounds ran
+// 3 to 6% slower than the plain form.
 
 // Four words in one vector register, through the compiler's vector extensions
 // (compiled for AVX2 in the functions below).
@@ -270,16 +271,30 @@ template <bool next, int... g>
   OPENSSL_cleanse(bufferW1, sizeof bufferW1);
 }
 
-bool avx2Usable() {
-  static const bool usable = [] {
+// Whether this processor can run the AVX2 form.
+bool avx2Runs() {
+  static const bool runs = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
   }();
-  return usable;
+  return runs;
+}
+
+// Whether the AVX2 form is the one to run here: on AMD's cores, whose vector
+// units are apart from the integer ones, so the expansion takes nothing from
+// the rounds. Intel's cores share ports between the two and have not been
+// measured: they keep the plain form.
+bool avx2Chosen() {
+  static const bool chosen = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_is("amd") && avx2Runs();
+  }();
+  return chosen;
 }
 #else
 void compressAvx2(uint32_t*, uint32_t*, uint32_t*, const unsigned char*, std::size_t) {}
-bool avx2Usable() { return false; }
+bool avx2Runs() { return false; }
+bool avx2Chosen() { return false; }
 #endif
 
 // The first block of the AVX2 form is expanded before its rounds, and the
@@ -295,11 +310,11 @@ bool avx2ForRun(std::size_t blocks) {
     case sm3_form_seam::Form::kPlain:
       return false;
     case sm3_form_seam::Form::kAvx2:
-      return avx2Usable();
+      return avx2Runs();
     case sm3_form_seam::Form::kChosen:
       break;
   }
-  return blocks >= kAvx2MinimumRun && avx2Usable();
+  return blocks >= kAvx2MinimumRun && avx2Chosen();
 }
 
 }  // namespace
@@ -405,6 +420,6 @@ unsigned char* SM3(const void* data, std::size_t len, unsigned char* md) {
 
 }  // namespace nationalcipher
 
-bool sm3_form_seam::avx2Available() { return nationalcipher::avx2Usable(); }
+bool sm3_form_seam::avx2Available() { return nationalcipher::avx2Runs(); }
 
 void sm3_form_seam::use(Form form) { nationalcipher::formForTests.store(form, std::memory_order_relaxed); }

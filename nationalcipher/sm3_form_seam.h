@@ -1,6 +1,6 @@
-// Test control over the form of the SM3 compression. Runs of whole blocks go
-// through the AVX2 form where the processor has AVX2 and the run is long
-// enough, the rest through the plain form; a test can make every compression
+// Test control over the form of the SM3 compression. As shipped, long runs of
+// whole blocks go through the AVX2 form on AMD's processors with AVX2, and
+// everything else through the plain form; a test can make every compression
 // take one form. Off unless a test turns it on; it never sees a message.
 #pragma once
 
@@ -9,10 +9,10 @@ namespace sm3_form_seam {
 enum class Form {
   kChosen,  // as shipped
   kPlain,   // every compression in the plain form
-  kAvx2,    // every compression in the AVX2 form, where the processor has it
+  kAvx2,    // every compression in the AVX2 form, on any processor that can run it
 };
 
-// Whether this processor runs the AVX2 form.
+// Whether this processor can run the AVX2 form (AVX2 and BMI2).
 bool avx2Available();
 
 // From now on compressions take `form`; kChosen goes back to the shipped choice.

@@ -20,7 +20,7 @@ using namespace nationalcipher;
 using sm3_form_seam::Form;
 
 // The digest tests run in each form of the compression: as shipped (the AVX2
-// form for long runs of blocks where the processor has AVX2), every
+// form for long runs of blocks on AMD's processors with AVX2), every
 // compression in the plain form, and every compression in the AVX2 form.
 class Sm3InEachForm : public ::testing::TestWithParam<Form> {
  protected:
