@@ -4,7 +4,9 @@
 // once before timing (EVP_MD_fetch, EVP_CIPHER_fetch), as a caller who cares
 // about speed uses them, so no per-call look-up is timed on its side. Rows:
 //   SM3 over 1 MiB, and SM3 of 32-byte messages one EVP_Digest each (as the
-//   SM3 output digests the typed text);
+//   SM3 output digests the typed text), the latter also against EVP_sm3(),
+//   which OpenSSL looks up again in each EVP_Digest, as a caller who takes
+//   the digest by its getter has it;
 //   SM4-ECB, CBC and CFB encryption of 1 MiB per EVP_EncryptUpdate;
 //   the SM4 key schedule, one EVP_EncryptInit_ex with a new key on an
 //   SM4-ECB context.
@@ -110,6 +112,7 @@ void registerBenchmarks(const TheirAlgorithms& theirs) {
   benchmark::RegisterBenchmark("SM3_1MiB/OpenSSL", digest, theirs.sm3.get(), kLarge);
   benchmark::RegisterBenchmark("SM3_32B/ours", digest, EVP_veil_sm3(), kSmall);
   benchmark::RegisterBenchmark("SM3_32B/OpenSSL", digest, theirs.sm3.get(), kSmall);
+  benchmark::RegisterBenchmark("SM3_32B/OpenSSL_EVP_sm3", digest, EVP_sm3(), kSmall);
   benchmark::RegisterBenchmark("SM4_ECB_1MiB/ours", encrypt, nationalcipher::EVP_veil_sm4_ecb());
   benchmark::RegisterBenchmark("SM4_ECB_1MiB/OpenSSL", encrypt, theirs.sm4Ecb.get());
   benchmark::RegisterBenchmark("SM4_CBC_1MiB/ours", encrypt, nationalcipher::EVP_veil_sm4_cbc());
@@ -129,6 +132,8 @@ int main(int argc, char** argv) {
                                          {
                                              {"SM3, 1 MiB vs fetched SM3", "SM3_1MiB/ours", "SM3_1MiB/OpenSSL"},
                                              {"SM3, 32-byte messages vs fetched SM3", "SM3_32B/ours", "SM3_32B/OpenSSL"},
+                                             {"SM3, 32-byte messages vs EVP_sm3() looked up per call", "SM3_32B/ours",
+                                              "SM3_32B/OpenSSL_EVP_sm3"},
                                              {"SM4-ECB, 1 MiB vs fetched SM4-ECB", "SM4_ECB_1MiB/ours", "SM4_ECB_1MiB/OpenSSL"},
                                              {"SM4-CBC, 1 MiB vs fetched SM4-CBC", "SM4_CBC_1MiB/ours", "SM4_CBC_1MiB/OpenSSL"},
                                              {"SM4-CFB, 1 MiB vs fetched SM4-CFB", "SM4_CFB_1MiB/ours", "SM4_CFB_1MiB/OpenSSL"},

@@ -2,8 +2,12 @@
 // as dudect does: calls with a fixed key and calls with random keys,
 // interleaved in random order, each timed by the processor's cycle counter;
 // Welch's t between the two classes' times. |t| below 4.5 means no
-// difference was found; a key-dependent time gives |t| in the tens or more
-// at a million calls.
+// difference was found at this many calls. A pass is evidence, not proof: a
+// plain table-lookup key schedule written from the standard gave |t| of 10.7
+// to 23.6 for three pairs of key classes, but only 2.4 for the all-zero key
+// against random keys. What shows that the schedule's time
+// does not depend on the key is its code (nationalcipher/sm4.cpp: the same
+// instructions and the same reads of the whole S-box for every key).
 //
 // Six cases: the key schedule alone, the key schedule with one block
 // encrypted under it (a fixed block), and that block alone (the schedule made

@@ -3,9 +3,11 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
+#include "nationalcipher/sm3_form_seam.h"
 
 namespace nationalcipher {
 
@@ -94,15 +96,15 @@ template <int j>
 
 // Expands, in round j, the word that round is the first to need, Wj+4, and
 // W'j: the expansion runs alongside the rounds' long chain of dependent
-// operations instead of before it.
+// operations instead of before it. Every word is stored to the context, and
+// the compiler is free to keep it in a register for the rounds as well:
+// making the rounds read each word back from the context measured some 10%
+// slower on one processor tried, and about the same on another.
 template <int j>
 [[gnu::always_inline]] inline void expandForRound(uint32_t* W, uint32_t* W1) {
   constexpr int k = j + 4;
   if constexpr (k >= 16) W[k] = P1(W[k - 16] ^ W[k - 9] ^ ROL(W[k - 3], 15)) ^ ROL(W[k - 13], 7) ^ W[k - 6];
   W1[j] = W[j] ^ W[k];
-  // The expansion is kept in the context, not in registers: without this
-  // fence the compiler holds dozens of words for later rounds and spills them.
-  asm("" ::: "memory");
 }
 
 template <int... j>
@@ -124,11 +126,195 @@ template <int... j>
 
 // The compression of the block in W0..W15 into V, the expansion a word per
 // round beside the rounds. Every round is written out, so each rotated
-// constant is an immediate and A..H stay in registers.
+// constant is an immediate and A..H stay in registers. The form every
+// processor runs.
 void compress(uint32_t* V, uint32_t* W, uint32_t* W1) {
   State s{V[0], V[1], V[2], V[3], V[4], V[5], V[6], V[7]};
   allRounds(s, W, W1, std::make_integer_sequence<int, 64>{});
   feedForward(V, s);
+}
+
+#if defined(__x86_64__)
+// The AVX2 form, for runs of blocks: the message expansion of the next block
+// runs in vector registers, four words a step, beside the rounds of this one,
+// which read their words from memory, so the rounds' chain of dependent
+// integer steps has the integer units to itself. On the processor measured
+// this ran 10 to 13% faster than the plain form at 64 KiB and more, while
+// expanding each block in vector registers a step ahead of its own rounds ran
+// 3 to 6% slower than the plain form.
+
+// Four words in one vector register, through the compiler's vector extensions
+// (compiled for AVX2 in the functions below).
+typedef uint32_t Words4 __attribute__((vector_size(16)));
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Words4 rol4(Words4 x, int n) { return (x << n) | (x >> (32 - n)); }
+
+[[gnu::always_inline]] inline Words4 p1x4(Words4 x) { return x ^ rol4(x, 15) ^ rol4(x, 23); }
+
+[[gnu::always_inline]] inline Words4 load4(const uint32_t* p) {
+  Words4 x;
+  std::memcpy(&x, p, sizeof x);
+  return x;
+}
+
+[[gnu::always_inline]] inline void store4(uint32_t* p, Words4 x) { std::memcpy(p, &x, sizeof x); }
+
+// Four big-endian words from 16 bytes.
+[[gnu::always_inline]] inline Words4 loadBigEndian4(const unsigned char* p) {
+  Bytes16 b;
+  std::memcpy(&b, p, sizeof b);
+  const Bytes16 swap = {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12};
+  return reinterpret_cast<Words4>(__builtin_shuffle(b, swap));
+}
+
+// The expansion of one block into W0..W67 and W'0..W'63, in sixteen steps.
+class VectorExpansion {
+ public:
+  // Stores W0..W15 (`words`, which may be W itself) into W.
+  [[gnu::always_inline]] void startFromWords(const uint32_t* words, uint32_t* W, uint32_t* W1) {
+    begin(load4(words), load4(words + 4), load4(words + 8), load4(words + 12), W, W1);
+  }
+  // Stores the block's 64 bytes as W0..W15 into W.
+  [[gnu::always_inline]] void startFromBytes(const unsigned char* block, uint32_t* W, uint32_t* W1) {
+    begin(loadBigEndian4(block), loadBigEndian4(block + 16), loadBigEndian4(block + 32), loadBigEndian4(block + 48), W,
+          W1);
+  }
+
+  // Step g stores W'4g..W'4g+3 and, for g < 13, W4g+16..W4g+19. Word k + 3
+  // of a step needs word k of the same step (as Wk+3-3 <<< 15); P1 is linear
+  // over exclusive or, so that term is left out at first and its share xored
+  // in once word k is known.
+  template <int g>
+  [[gnu::always_inline]] void step() {
+    store4(W1_ + 4 * g, x0_ ^ x1_);
+    Words4 w{};
+    if constexpr (g < 13) {
+      const Words4 zero{};
+      const Words4 w13 = __builtin_shufflevector(x0_, x1_, 3, 4, 5, 6);   // Wk-13 .. Wk-10, k = 4g + 16
+      const Words4 w9 = __builtin_shufflevector(x1_, x2_, 3, 4, 5, 6);    // Wk-9 .. Wk-6
+      const Words4 w6 = __builtin_shufflevector(x2_, x3_, 2, 3, 4, 5);    // Wk-6 .. Wk-3
+      const Words4 w3 = __builtin_shufflevector(x3_, zero, 1, 2, 3, 4);  // Wk-3 .. Wk-1, 0
+      w = p1x4(x0_ ^ w9 ^ rol4(w3, 15)) ^ rol4(w13, 7) ^ w6;
+      w ^= p1x4(rol4(__builtin_shufflevector(zero, w, 0, 1, 2, 4), 15));
+      store4(W_ + 4 * g + 16, w);
+    }
+    x0_ = x1_;
+    x1_ = x2_;
+    x2_ = x3_;
+    x3_ = w;
+  }
+
+  template <int... g>
+  [[gnu::always_inline]] void allSteps(std::integer_sequence<int, g...>) {
+    (step<g>(), ...);
+  }
+
+ private:
+  [[gnu::always_inline]] void begin(Words4 a, Words4 b, Words4 c, Words4 d, uint32_t* W, uint32_t* W1) {
+    x0_ = a;
+    x1_ = b;
+    x2_ = c;
+    x3_ = d;
+    W_ = W;
+    W1_ = W1;
+    store4(W, a);
+    store4(W + 4, b);
+    store4(W + 8, c);
+    store4(W + 12, d);
+  }
+
+  Words4 x0_, x1_, x2_, x3_;  // W4g .. W4g+15 at step g
+  uint32_t* W_ = nullptr;
+  uint32_t* W1_ = nullptr;
+};
+
+// Rounds 4g .. 4g+3 over words already expanded, then step g of the next
+// block's expansion when there is a next block.
+template <bool next, int... g>
+[[gnu::always_inline]] inline void roundsBesideNextExpansion(State& s, const uint32_t* W, const uint32_t* W1,
+                                                             VectorExpansion& nextExpansion,
+                                                             std::integer_sequence<int, g...>) {
+  ((round<4 * g>(s, W, W1), round<4 * g + 1>(s, W, W1), round<4 * g + 2>(s, W, W1), round<4 * g + 3>(s, W, W1),
+    [&] {
+      if constexpr (next) nextExpansion.step<g>();
+    }()),
+   ...);
+}
+
+// Compresses the block in W0..W15 into V, then the `count` blocks at `next`,
+// leaving in W and W' the words of the last one, as the plain form would.
+// Each block's words go to the context or to a buffer in turn, the last one's
+// to the context.
+[[gnu::target("avx2,bmi2")]] void compressAvx2(uint32_t* V, uint32_t* W, uint32_t* W1, const unsigned char* next,
+                                               std::size_t count) {
+  alignas(16) uint32_t bufferW[68];
+  alignas(16) uint32_t bufferW1[64];
+  uint32_t* const words[2] = {W, bufferW};
+  uint32_t* const primes[2] = {W1, bufferW1};
+  VectorExpansion expansion;
+  expansion.startFromWords(W, words[count & 1], primes[count & 1]);
+  expansion.allSteps(std::make_integer_sequence<int, 16>{});
+  for (std::size_t i = 0; i <= count; ++i) {
+    const std::size_t at = (count - i) & 1;  // where block i's words are
+    State s{V[0], V[1], V[2], V[3], V[4], V[5], V[6], V[7]};
+    if (i < count) {
+      VectorExpansion nextExpansion;
+      nextExpansion.startFromBytes(next + kSm3BlockLength * i, words[at ^ 1], primes[at ^ 1]);
+      roundsBesideNextExpansion<true>(s, words[at], primes[at], nextExpansion, std::make_integer_sequence<int, 16>{});
+    } else {
+      roundsBesideNextExpansion<false>(s, words[at], primes[at], expansion, std::make_integer_sequence<int, 16>{});
+    }
+    feedForward(V, s);
+  }
+  OPENSSL_cleanse(bufferW, sizeof bufferW);  // message words
+  OPENSSL_cleanse(bufferW1, sizeof bufferW1);
+}
+
+// Whether this processor can run the AVX2 form.
+bool avx2Runs() {
+  static const bool runs = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+  }();
+  return runs;
+}
+
+// Whether the AVX2 form is the one to run here: on AMD's cores, whose vector
+// units are apart from the integer ones, so the expansion takes nothing from
+// the rounds. Intel's cores share ports between the two and have not been
+// measured: they keep the plain form.
+bool avx2Chosen() {
+  static const bool chosen = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_is("amd") && avx2Runs();
+  }();
+  return chosen;
+}
+#else
+void compressAvx2(uint32_t*, uint32_t*, uint32_t*, const unsigned char*, std::size_t) {}
+bool avx2Runs() { return false; }
+bool avx2Chosen() { return false; }
+#endif
+
+// The first block of the AVX2 form is expanded before its rounds, and the
+// form's set-up costs: below this many blocks in a run the plain form
+// measured as fast or faster.
+constexpr std::size_t kAvx2MinimumRun = 16;
+
+std::atomic<sm3_form_seam::Form> formForTests{sm3_form_seam::Form::kChosen};
+
+// Whether a run of `blocks` whole blocks goes through the AVX2 form.
+bool avx2ForRun(std::size_t blocks) {
+  switch (formForTests.load(std::memory_order_relaxed)) {
+    case sm3_form_seam::Form::kPlain:
+      return false;
+    case sm3_form_seam::Form::kAvx2:
+      return avx2Runs();
+    case sm3_form_seam::Form::kChosen:
+      break;
+  }
+  return blocks >= kAvx2MinimumRun && avx2Chosen();
 }
 
 }  // namespace
@@ -157,17 +343,35 @@ int SM3_Update(SM3_CTX* c, const void* data, std::size_t len) {
     // The count stops at most at the end of this block, so it can only wrap
     // to exactly 0, when the block is complete.
     c->Nl += static_cast<uint32_t>(8 * n);
-    if (pos + n == kSm3BlockLength) {
-      if (c->Nl == 0) ++c->Nh;
-      SM3_Transform(c);
-    }
     bytes += n;
     len -= n;
+    if (pos + n != kSm3BlockLength) continue;
+    if (c->Nl == 0) ++c->Nh;
+    // The whole blocks that follow in the input go with this one through
+    // the AVX2 form when the run is long enough; their bits are counted at
+    // once (both counts as one 64-bit number, as block by block would).
+    const std::size_t following = len / kSm3BlockLength;
+    if (avx2ForRun(following + 1)) {
+      const uint64_t bits = (uint64_t{c->Nh} << 32 | c->Nl) + uint64_t{8 * kSm3BlockLength} * following;
+      c->Nl = static_cast<uint32_t>(bits);
+      c->Nh = static_cast<uint32_t>(bits >> 32);
+      compressAvx2(c->V, c->W, c->W1, bytes, following);
+      bytes += kSm3BlockLength * following;
+      len -= kSm3BlockLength * following;
+    } else {
+      compress(c->V, c->W, c->W1);
+    }
   }
   return 1;
 }
 
-void SM3_Transform(SM3_CTX* c) { compress(c->V, c->W, c->W1); }
+void SM3_Transform(SM3_CTX* c) {
+  if (avx2ForRun(1)) {
+    compressAvx2(c->V, c->W, c->W1, nullptr, 0);
+  } else {
+    compress(c->V, c->W, c->W1);
+  }
+}
 
 int SM3_Final(SM3_CTX* c, unsigned char* md) {
   if (c == nullptr || md == nullptr) return 0;
@@ -215,3 +419,7 @@ unsigned char* SM3(const void* data, std::size_t len, unsigned char* md) {
 }
 
 }  // namespace nationalcipher
+
+bool sm3_form_seam::avx2Available() { return nationalcipher::avx2Runs(); }
+
+void sm3_form_seam::use(Form form) { nationalcipher::formForTests.store(form, std::memory_order_relaxed); }

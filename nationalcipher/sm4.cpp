@@ -68,7 +68,10 @@ inline uint64_t maskIfEqual(uint32_t a, uint32_t b) { return 0 - ((uint64_t{a ^ 
 // holds that byte's entry; the entry is then shifted out of the kept word
 // (a shift takes the same time for every count on the processors this runs
 // on). For the key schedule, whose S-box indexes are the key's own words; it
-// costs some eight times the look-ups, once per key.
+// takes some seven times the time of looking each byte up, once per key. On
+// the machines measured a key schedule took about 3,300 to 3,500 time-stamp
+// cycles in the -O3 bench build and 4,100 to 5,400 in the shipped -O2 build;
+// one through look-ups, some 470 at -O3.
 uint32_t tauReadingWholeSbox(uint32_t x) {
   const uint32_t word[4] = {opaque(x >> 27), opaque((x >> 19) & 31), opaque((x >> 11) & 31), opaque((x >> 3) & 31)};
   uint64_t kept[4] = {0, 0, 0, 0};

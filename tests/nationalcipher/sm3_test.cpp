@@ -3,17 +3,55 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "crypto/openssl_reference.h"
 #include "nationalcipher/m_sm3.h"
 #include "nationalcipher/random_bytes.h"
+#include "nationalcipher/sm3_form_seam.h"
 #include "nationalcipher/sm_reference.h"
 
 namespace {
 
 using namespace nationalcipher;
+using sm3_form_seam::Form;
+
+// The digest tests run in each form of the compression: as shipped (the AVX2
+// form for long runs of blocks on AMD's processors with AVX2), every
+// compression in the plain form, and every compression in the AVX2 form.
+class Sm3InEachForm : public ::testing::TestWithParam<Form> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Form::kAvx2 && !sm3_form_seam::avx2Available()) GTEST_SKIP() << "no AVX2 on this processor";
+    sm3_form_seam::use(GetParam());
+  }
+  void TearDown() override { sm3_form_seam::use(Form::kChosen); }
+
+  // Runs `steps` with every compression in the plain form, then goes back to
+  // the form under test.
+  template <typename Steps>
+  void inPlainForm(Steps steps) {
+    sm3_form_seam::use(Form::kPlain);
+    steps();
+    sm3_form_seam::use(GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, Sm3InEachForm, ::testing::Values(Form::kChosen, Form::kPlain, Form::kAvx2),
+                         [](const ::testing::TestParamInfo<Form>& info) {
+                           switch (info.param) {
+                             case Form::kChosen:
+                               return "Chosen";
+                             case Form::kPlain:
+                               return "Plain";
+                             case Form::kAvx2:
+                               return "Avx2";
+                           }
+                           return "Unknown";
+                         });
 
 std::string coreDigest(std::string_view data) {
   unsigned char md[32];
@@ -28,7 +66,7 @@ std::string recordDigest(std::string_view data) {
   return std::string(reinterpret_cast<const char*>(md), length);
 }
 
-TEST(Sm3, StandardExamples) {
+TEST_P(Sm3InEachForm, StandardExamples) {
   struct Example {
     const char* source;
     std::string message;
@@ -47,10 +85,15 @@ TEST(Sm3, StandardExamples) {
   }
 }
 
-// Lengths around the block and padding boundaries (55 bytes fit the length in
-// one block, 56 need a second), then random ones, against OpenSSL's SM3.
-TEST(Sm3, AgreesWithOpenSslAcrossLengths) {
-  for (std::size_t length : {0, 1, 55, 56, 63, 64, 65, 119, 120, 128, 1000, 4099}) {
+// Random messages of every length from 0 to 300 bytes, which crosses the
+// block and padding boundaries of the first five blocks (55 bytes fit the
+// length in one block, 56 need a second), then longer ones up to 1 MiB,
+// against OpenSSL's SM3.
+TEST_P(Sm3InEachForm, AgreesWithOpenSslAcrossLengths) {
+  std::vector<std::size_t> lengths(301);
+  std::iota(lengths.begin(), lengths.end(), std::size_t{0});
+  lengths.insert(lengths.end(), {1000, 4099, 1024 * 1024});
+  for (std::size_t length : lengths) {
     SCOPED_TRACE(length);
     const std::string data = smref::randomBytes(length);
     EXPECT_EQ(coreDigest(data), smref::sm3(data));
@@ -58,7 +101,7 @@ TEST(Sm3, AgreesWithOpenSslAcrossLengths) {
   }
 }
 
-TEST(Sm3, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
+TEST_P(Sm3InEachForm, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
   const std::string data = smref::randomBytes(300);
   for (std::size_t piece : {0, 1, 7, 63, 64, 65, 299}) {
     SCOPED_TRACE(piece);
@@ -110,30 +153,34 @@ bool sameContext(const SM3_CTX& a, const SM3_CTX& b) { return std::memcmp(&a, &b
 
 // Pieces of random sizes (empty ones included), from counts that start fresh,
 // mid-word, just before the low word wraps into the high word and before both
-// wrap: after every call the whole context (V, the counts, W0..W67, W') is
-// what byte-by-byte absorbing leaves, and so is the finished one.
-TEST(Sm3, UpdateLeavesTheContextOfByteByByteAbsorbing) {
+// wrap, and pieces long enough for runs of whole blocks: after every call the
+// whole context (V, the counts, W0..W67, W') is what byte-by-byte absorbing
+// in the plain form leaves, and so is the finished one.
+TEST_P(Sm3InEachForm, UpdateLeavesTheContextOfByteByByteAbsorbing) {
   struct Start {
     const char* name;
     uint32_t low;
     uint32_t high;
+    std::size_t longestPiece;
   };
   const Start starts[] = {
-      {"fresh", 0, 0},
-      {"mid-word", 8 * 70, 0},
-      {"low count wraps", 0u - 8 * 1000, 5},
-      {"low count wraps mid-block", 0u - 8 * 1003, 5},
-      {"both counts wrap", 0u - 8 * 700, 0xFFFFFFFF},
+      {"fresh", 0, 0, 200},
+      {"mid-word", 8 * 70, 0, 200},
+      {"low count wraps", 0u - 8 * 1000, 5, 200},
+      {"low count wraps mid-block", 0u - 8 * 1003, 5, 200},
+      {"both counts wrap", 0u - 8 * 700, 0xFFFFFFFF, 200},
       // 3000 bytes leave 4 before the low count wraps: the padding completes
       // that block, so the carry comes from finishing.
-      {"padding wraps the low count", 0u - 8 * 3004, 7},
+      {"padding wraps the low count", 0u - 8 * 3004, 7, 200},
+      {"long runs of blocks", 8 * 3, 0, 2000},
+      {"a long run of blocks wraps both counts", 0u - 8 * 1600, 0xFFFFFFFF, 2000},
   };
   std::mt19937 pick(20260412);
-  std::uniform_int_distribution<std::size_t> pieceSize(0, 200);
   const std::string data = smref::randomBytes(3000);
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   for (const Start& start : starts) {
     SCOPED_TRACE(start.name);
+    std::uniform_int_distribution<std::size_t> pieceSize(0, start.longestPiece);
     SM3_CTX ours;
     ASSERT_EQ(SM3_Init(&ours), 1);
     ASSERT_EQ(SM3_Update(&ours, bytes, 150), 1);  // W holds an earlier block and its expansion
@@ -144,14 +191,14 @@ TEST(Sm3, UpdateLeavesTheContextOfByteByByteAbsorbing) {
     while (at < data.size()) {
       const std::size_t n = std::min(pieceSize(pick), data.size() - at);
       ASSERT_EQ(SM3_Update(&ours, bytes + at, n), 1);
-      absorbByteByByte(expected, bytes + at, n);
+      inPlainForm([&] { absorbByteByByte(expected, bytes + at, n); });
       ASSERT_TRUE(sameContext(ours, expected)) << "after " << at + n << " bytes";
       at += n;
     }
     unsigned char md[32];
     unsigned char expectedMd[32];
     ASSERT_EQ(SM3_Final(&ours, md), 1);
-    finishByteByByte(expected, expectedMd);
+    inPlainForm([&] { finishByteByByte(expected, expectedMd); });
     EXPECT_TRUE(sameContext(ours, expected));
     EXPECT_EQ(std::memcmp(md, expectedMd, 32), 0);
   }
