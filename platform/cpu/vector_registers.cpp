@@ -20,21 +20,28 @@ uint64_t savedStateComponents() noexcept {
   return (uint64_t{high} << 32) | low;
 }
 
-VectorRegisters findVectorRegisters() noexcept {
+// What the processor has: its vector registers, and whether it has the
+// 128-bit EVEX forms (AVX-512VL) that clear zmm16-31 the cheap way.
+struct VectorUnit {
+  VectorRegisters registers = VectorRegisters::Sse;
+  bool avx512vl = false;
+};
+
+VectorUnit findVectorUnit() noexcept {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return VectorRegisters::Sse;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return {};
   const bool osxsave = (ecx & bit_OSXSAVE) != 0;
   const bool avx = (ecx & bit_AVX) != 0;
-  if (!osxsave || !avx) return VectorRegisters::Sse;
+  if (!osxsave || !avx) return {};
   const uint64_t saved = savedStateComponents();
   constexpr uint64_t kSseAndAvxState = 0x6;  // XMM and the upper halves of YMM
   constexpr uint64_t kAvx512State = 0xE0;    // opmasks, upper halves of ZMM0-15, ZMM16-31
-  if ((saved & kSseAndAvxState) != kSseAndAvxState) return VectorRegisters::Sse;
+  if ((saved & kSseAndAvxState) != kSseAndAvxState) return {};
   if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && (ebx & bit_AVX512F) != 0 &&
       (saved & kAvx512State) == kAvx512State) {
-    return VectorRegisters::Avx512;
+    return {VectorRegisters::Avx512, (ebx & bit_AVX512VL) != 0};
   }
-  return VectorRegisters::Avx;
+  return {VectorRegisters::Avx, false};
 }
 
 // The clears, out of line and with every register they write named as
@@ -72,43 +79,48 @@ __attribute__((noinline, target("avx"))) void clearYmm() noexcept {
                  "xmm12", "xmm13", "xmm14", "xmm15");
 }
 
+// Every vector register, for the clobber lists of the clears below.
+#define VEIL_ALL_VECTOR_REGISTERS                                                                          \
+  "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", \
+      "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23",   \
+      "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31"
+
 // vzeroall leaves zmm16-31 as they are. An EVEX-encoded xor of the 128-bit
 // form clears the whole 512-bit register, without the 512-bit operation that
-// slows some processors down.
-__attribute__((noinline, target("avx512f"))) void clearZmm() noexcept {
+// slows some processors down; it needs AVX-512VL.
+__attribute__((noinline, target("avx512f,avx512vl"))) void clearZmm() noexcept {
   asm volatile(
       "vzeroall\n\t"
-      "vpxord %%xmm16, %%xmm16, %%xmm16\n\t"
-      "vpxord %%xmm17, %%xmm17, %%xmm17\n\t"
-      "vpxord %%xmm18, %%xmm18, %%xmm18\n\t"
-      "vpxord %%xmm19, %%xmm19, %%xmm19\n\t"
-      "vpxord %%xmm20, %%xmm20, %%xmm20\n\t"
-      "vpxord %%xmm21, %%xmm21, %%xmm21\n\t"
-      "vpxord %%xmm22, %%xmm22, %%xmm22\n\t"
-      "vpxord %%xmm23, %%xmm23, %%xmm23\n\t"
-      "vpxord %%xmm24, %%xmm24, %%xmm24\n\t"
-      "vpxord %%xmm25, %%xmm25, %%xmm25\n\t"
-      "vpxord %%xmm26, %%xmm26, %%xmm26\n\t"
-      "vpxord %%xmm27, %%xmm27, %%xmm27\n\t"
-      "vpxord %%xmm28, %%xmm28, %%xmm28\n\t"
-      "vpxord %%xmm29, %%xmm29, %%xmm29\n\t"
-      "vpxord %%xmm30, %%xmm30, %%xmm30\n\t"
-      "vpxord %%xmm31, %%xmm31, %%xmm31"
+      ".irp r,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31\n\t"
+      "vpxord %%xmm\\r, %%xmm\\r, %%xmm\\r\n\t"
+      ".endr"
       :
       :
-      : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11",
-        "xmm12", "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22",
-        "xmm23", "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31");
+      : VEIL_ALL_VECTOR_REGISTERS);
 }
+
+// The same for a processor without AVX-512VL: the 512-bit xor.
+__attribute__((noinline, target("avx512f"))) void clearZmmWide() noexcept {
+  asm volatile(
+      "vzeroall\n\t"
+      ".irp r,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31\n\t"
+      "vpxord %%zmm\\r, %%zmm\\r, %%zmm\\r\n\t"
+      ".endr"
+      :
+      :
+      : VEIL_ALL_VECTOR_REGISTERS);
+}
+
+#undef VEIL_ALL_VECTOR_REGISTERS
 
 #endif
 
 // Chosen when the library is loaded, before the host can call the plug-in.
-const VectorRegisters kVectorRegisters =
 #if defined(__x86_64__)
-    findVectorRegisters();
+const VectorUnit kVectorUnit = findVectorUnit();
+const VectorRegisters kVectorRegisters = kVectorUnit.registers;
 #else
-    VectorRegisters::None;
+const VectorRegisters kVectorRegisters = VectorRegisters::None;
 #endif
 
 }  // namespace
@@ -118,7 +130,13 @@ VectorRegisters vectorRegisters() noexcept { return kVectorRegisters; }
 void clearVectorRegisters() noexcept {
 #if defined(__x86_64__)
   switch (kVectorRegisters) {
-    case VectorRegisters::Avx512: clearZmm(); break;
+    case VectorRegisters::Avx512:
+      if (kVectorUnit.avx512vl) {
+        clearZmm();
+      } else {
+        clearZmmWide();
+      }
+      break;
     case VectorRegisters::Avx: clearYmm(); break;
     case VectorRegisters::Sse: clearXmm(); break;
     case VectorRegisters::None: break;
