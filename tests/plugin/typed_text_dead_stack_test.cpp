@@ -230,6 +230,23 @@ class TypedTextDeadStack : public ::testing::Test {
     return instance;
   }
 
+  // The plug-in loaded and started, an instance opened and its page object.
+  struct OpenPage {
+    std::unique_ptr<veilhost::Plugin> plugin;
+    std::unique_ptr<veilhost::Instance> instance;
+    veilhost::ScriptObject page;
+  };
+
+  void openPage(OpenPage& open) {
+    std::string error;
+    open.plugin = veilhost::Plugin::load(VEIL_PLUGIN_PATH, &error);
+    ASSERT_TRUE(open.plugin) << error;
+    ASSERT_EQ(open.plugin->start(), NPERR_NO_ERROR);
+    open.instance = openInstance(*open.plugin);
+    open.page = open.instance->scriptableObject();
+    ASSERT_TRUE(open.page);
+  }
+
   std::string sm2KeyText_;
   std::string rsaKey_;
   std::shared_ptr<veilhost::WindowSurface> surface_;
@@ -245,13 +262,9 @@ TEST_F(TypedTextDeadStack, NoWindowOfTheTextAfterClearDestroyAndUnload) {
     SCOPED_TRACE("an event of " + std::to_string(eventLength) + " characters");
     const std::string masked = maskedText(eventLength + kTypedAfter);
     const dead_stack::MaskedText text{masked, kMaskOffset};
-    std::string error;
-    std::unique_ptr<veilhost::Plugin> plugin = veilhost::Plugin::load(VEIL_PLUGIN_PATH, &error);
-    ASSERT_TRUE(plugin) << error;
-    ASSERT_EQ(plugin->start(), NPERR_NO_ERROR);
-    std::unique_ptr<veilhost::Instance> instance = openInstance(*plugin);
-    veilhost::ScriptObject page = instance->scriptableObject();
-    ASSERT_TRUE(page);
+    OpenPage open;
+    ASSERT_NO_FATAL_FAILURE(openPage(open));
+    auto& [plugin, instance, page] = open;
 
     const dead_stack::Windows afterClear = dead_stack::windowsLeftBehind(
         [&] {
@@ -301,13 +314,9 @@ TEST_F(TypedTextDeadStack, NoWindowOfTheTextAfterClearDestroyAndUnload) {
 TEST_F(TypedTextDeadStack, VectorRegistersHoldNoTextWhenTheHostGetsControlBack) {
   const std::string masked = maskedText(410);
   const dead_stack::MaskedText text{masked, kMaskOffset};
-  std::string error;
-  std::unique_ptr<veilhost::Plugin> plugin = veilhost::Plugin::load(VEIL_PLUGIN_PATH, &error);
-  ASSERT_TRUE(plugin) << error;
-  ASSERT_EQ(plugin->start(), NPERR_NO_ERROR);
-  std::unique_ptr<veilhost::Instance> instance = openInstance(*plugin);
-  veilhost::ScriptObject page = instance->scriptableObject();
-  ASSERT_TRUE(page);
+  OpenPage open;
+  ASSERT_NO_FATAL_FAILURE(openPage(open));
+  auto& [plugin, instance, page] = open;
 
   {
     const veilhost::Key key = keyTyping(masked);
