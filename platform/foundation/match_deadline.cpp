@@ -1,7 +1,5 @@
 #include "foundation/match_deadline.h"
 
-#include <time.h>
-
 #include <thread>
 
 #include "foundation/pattern_worker_seam.h"
@@ -16,11 +14,13 @@ constexpr std::chrono::nanoseconds kUnreadable = std::chrono::nanoseconds::max()
 
 }  // namespace
 
-std::chrono::nanoseconds threadProcessorTime() {
+std::chrono::nanoseconds processorTimeOf(clockid_t clock) {
   timespec now{};
-  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return kUnreadable;
+  if (clock_gettime(clock, &now) != 0) return kUnreadable;
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
+
+std::chrono::nanoseconds threadProcessorTime() { return processorTimeOf(CLOCK_THREAD_CPUTIME_ID); }
 
 MatchDeadline::MatchDeadline(std::chrono::nanoseconds budget, const std::atomic<bool>* stop)
     : budget_(budget),

@@ -12,8 +12,14 @@
 // only the match's own work does.
 #pragma once
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
+
+// The time a CPU clock (a thread's, from pthread_getcpuclockid) shows;
+// nanoseconds::max() if the clock could not be read.
+std::chrono::nanoseconds processorTimeOf(clockid_t clock);
 
 // The processor time the calling thread has had since it started;
 // nanoseconds::max() if the clock could not be read.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cpu/vector_registers.h"
+#include "foundation/match_deadline.h"
 #include "foundation/pattern_worker_seam.h"
 #include "foundation/text_wipe.h"
 
@@ -36,12 +37,6 @@ constexpr std::size_t kStackWipedAfterJob = 64 * 1024;
 Workers& workers() {
   static Workers* const shared = new Workers;
   return *shared;
-}
-
-std::chrono::nanoseconds processorTimeOf(clockid_t clock) {
-  timespec now{};
-  if (clock_gettime(clock, &now) != 0) return std::chrono::nanoseconds::zero();
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 // A match reads the typed text on the worker's thread, and what it moved
@@ -120,7 +115,13 @@ bool PatternJob::ended() {
 
 std::chrono::nanoseconds PatternJob::processorTime() const {
   if (!started_.load(std::memory_order_acquire)) return std::chrono::nanoseconds::zero();
-  return processorTimeOf(workerClock_) - processorAtStart_;
+  // A clock that could not be read counts as no time spent: the caller then
+  // waits up to its limit by the clock.
+  const std::chrono::nanoseconds now = processorTimeOf(workerClock_);
+  if (now == std::chrono::nanoseconds::max() || processorAtStart_ == std::chrono::nanoseconds::max()) {
+    return std::chrono::nanoseconds::zero();
+  }
+  return now - processorAtStart_;
 }
 
 bool startPatternJob(std::shared_ptr<PatternJob> job) {
